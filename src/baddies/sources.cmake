@@ -1,0 +1,3 @@
+list(APPEND RF_CORE_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/baddies/register_kinds.cpp
+)

@@ -1,0 +1,38 @@
+// Loading and starting the game.
+#include "director/game.hpp"
+
+#include "director/control_game.hpp"
+
+namespace rf {
+
+game::game(const engine_options& opt) : engine(opt) {
+    globals = &glob;
+    save.dir = opt.save_dir;
+}
+
+bool game::load(std::string* error) {
+    register_director_kinds(*this);
+    register_records_kinds(*this);
+    register_services_kinds(*this);
+    register_player_kinds(*this);
+    register_baddies_kinds(*this);
+    register_pickups_kinds(*this);
+    register_scenery_kinds(*this);
+    register_ui_kinds(*this);
+    // Overlaps are handled in this order every tick; the first kind of each pair is told.
+    add_overlap("baddie", "weapon");
+    add_overlap("pickup", "weapon");
+    add_overlap("baddie", "barrier");
+    add_overlap("pickup", "pickup");
+    if (!load_assets(error)) return false;
+    return load_room("game", error);
+}
+
+void game::start() {
+    instance* d = world.create("control_game", 0, 0);
+    if (d) director_ref = d->ref();
+}
+
+control_game* game::director() const { return world.get<control_game>(director_ref); }
+
+} // namespace rf

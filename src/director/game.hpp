@@ -1,0 +1,42 @@
+// The game as a whole: the engine plus the game's globals, save store and shared tables.
+#pragma once
+
+#include "director/globals.hpp"
+#include "platform/engine.hpp"
+#include "records/save_store.hpp"
+
+namespace rf {
+
+class control_game;
+
+class game : public engine {
+public:
+    explicit game(const engine_options& opt);
+
+    // Registers every kind, loads the assets and the play room. False with *error when an
+    // asset is broken.
+    bool load(std::string* error);
+    // Creates the director, which runs the start-up sequence and enters the play room.
+    void start();
+
+    control_game* director() const;
+
+    rf::globals glob;
+    save_store save;
+    instance_ref director_ref;
+    instance_ref audio_ref;
+};
+
+inline game& game_of(const instance& i) { return static_cast<game&>(i.eng()); }
+
+// Each subsystem registers its kinds (bases first) in its own register_kinds.cpp.
+void register_director_kinds(game& g);
+void register_records_kinds(game& g);
+void register_services_kinds(game& g);
+void register_player_kinds(game& g);
+void register_baddies_kinds(game& g);
+void register_pickups_kinds(game& g);
+void register_scenery_kinds(game& g);
+void register_ui_kinds(game& g);
+
+} // namespace rf

@@ -1,0 +1,62 @@
+// The game's globals: the platform profile, the coin balance, the intro phase, the character globals.
+#pragma once
+
+#include "platform/fields.hpp"
+
+#include <string>
+
+namespace rf {
+
+struct globals final : has_fields {
+    // Platform profile, settled once per launch.
+    std::string os;
+    int touch = 0;
+    double aspect_ratio = 0;
+    int screen_width = 320;
+    int screen_height = 480;
+    double audio_sound_effects_volume = 0.5;
+
+    int ads_disabled = 0;
+    double coins = 0;            // mirrors "currency"/"coins" of the save file
+    std::string cinematic = "start"; // the intro's phase
+
+    // The character roster's globals.
+    int characters_count = 0;
+    int characters_current = 0;
+    int bot_index = 0;
+    std::string bot_object;
+    int bot_unlocked = 0;
+    double bot_cost = 0;
+    std::string bot_earn;
+    std::string bot_name;
+
+    // Advertisements.
+    int ad_interstitial_show_after = 4;
+    int ad_interstitial_show_count = 4;
+    std::string ad_banner_in_game = "0";
+
+    void fields(field_visitor& v) override {
+        v.field("os", os);
+        v.field("touch", touch);
+        v.field("screen_width", screen_width);
+        v.field("screen_height", screen_height);
+        v.field("aspect_ratio", aspect_ratio);
+        v.field("audio_sound_effects_volume", audio_sound_effects_volume);
+        v.field("ads_disabled", ads_disabled);
+        v.field("coins", coins);
+        v.field("cinematic", cinematic);
+        v.field("characters_current", characters_current);
+        v.field("characters_count", characters_count);
+        v.field("bot_index", bot_index);
+        v.field("bot_name", bot_name);
+        v.field("bot_cost", bot_cost);
+        v.field("bot_earn", bot_earn);
+        v.field("bot_unlocked", bot_unlocked);
+        v.field("bot_object", bot_object);
+        v.field("ad_interstitial_show_after", ad_interstitial_show_after);
+        v.field("ad_interstitial_show_count", ad_interstitial_show_count);
+        v.field("ad_banner_in_game", ad_banner_in_game);
+    }
+};
+
+} // namespace rf

@@ -1,0 +1,222 @@
+// State dump and field paths.
+#include "frontend/dump.hpp"
+
+#include "director/game.hpp"
+#include "platform/ini_store.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace rf {
+namespace {
+
+nlohmann::json number(double v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) return static_cast<std::int64_t>(v);
+    if (!std::isfinite(v)) return nullptr;
+    return v;
+}
+
+class json_writer final : public field_visitor {
+public:
+    json_writer(nlohmann::json& out, const room& w) : out_(out), world_(w) {}
+    void field(std::string_view n, double& v) override { out_[std::string(n)] = number(v); }
+    void field(std::string_view n, int& v) override { out_[std::string(n)] = v; }
+    void field(std::string_view n, std::string& v) override { out_[std::string(n)] = v; }
+    void field(std::string_view n, color& v) override {
+        out_[std::string(n)] = nlohmann::json::array({v.r, v.g, v.b});
+    }
+    void field(std::string_view n, instance_ref& v) override {
+        out_[std::string(n)] = world_.get(v) ? v.id : -1;
+    }
+    void read_only(std::string_view n, double v) override { out_[std::string(n)] = number(v); }
+    void read_only(std::string_view n, const std::string& v) override { out_[std::string(n)] = v; }
+
+private:
+    nlohmann::json& out_;
+    const room& world_;
+};
+
+nlohmann::json instance_json(instance& i) {
+    nlohmann::json j = nlohmann::json::object();
+    j["kind"] = std::string(i.kind_name());
+    j["id"] = i.id();
+    json_writer w(j, i.eng().world);
+    i.fields(w);
+    return j;
+}
+
+std::vector<std::string> split(std::string_view s) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t dot = s.find('.', start);
+        out.emplace_back(s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+nlohmann::json fields_to_json(has_fields& obj) {
+    nlohmann::json j = nlohmann::json::object();
+    if (auto* i = dynamic_cast<instance*>(&obj)) return instance_json(*i);
+    // Globals hold no instance references.
+    struct plain final : field_visitor {
+        nlohmann::json& out;
+        explicit plain(nlohmann::json& o) : out(o) {}
+        void field(std::string_view n, double& v) override { out[std::string(n)] = number(v); }
+        void field(std::string_view n, int& v) override { out[std::string(n)] = v; }
+        void field(std::string_view n, std::string& v) override { out[std::string(n)] = v; }
+        void field(std::string_view n, color& v) override {
+            out[std::string(n)] = nlohmann::json::array({v.r, v.g, v.b});
+        }
+        void field(std::string_view n, instance_ref& v) override { out[std::string(n)] = v.id; }
+    } w(j);
+    obj.fields(w);
+    return j;
+}
+
+nlohmann::json dump_save(game& g) {
+    nlohmann::json out = nlohmann::json::object();
+    std::ifstream in(g.save.path_for("rivetfall"), std::ios::binary);
+    if (!in) return out;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    ini_store ini;
+    ini.parse(ss.str());
+    // Re-read by section through the serialised form, which keeps the file's order.
+    std::string text = ini.serialise();
+    std::string section;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            section = line.substr(1, line.size() - 2);
+            out[section] = nlohmann::json::object();
+            continue;
+        }
+        auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = line.substr(0, eq);
+        save_value v = sc_parse(ini.read_text(section, key));
+        out[section][key] = v.is_text ? nlohmann::json(v.text) : number(v.number);
+    }
+    return out;
+}
+
+nlohmann::json dump_state(game& g) {
+    nlohmann::json d = nlohmann::json::object();
+    d["tick"] = g.tick_count;
+    d["camera"] = {{"x", number(g.cam.x)}, {"y", number(g.cam.y)}, {"w", number(g.cam.w)}, {"h", number(g.cam.h)}};
+    d["globals"] = fields_to_json(g.glob);
+    auto first = [&](const char* kind) -> nlohmann::json {
+        instance* i = g.world.first_of(kind);
+        return i ? instance_json(*i) : nlohmann::json(nullptr);
+    };
+    d["control_game"] = first("control_game");
+    d["control_audio"] = first("control_audio");
+    d["player"] = first("player");
+    d["barrier"] = first("barrier");
+    nlohmann::json list = nlohmann::json::array();
+    std::map<std::string, int> counts;
+    for (auto& p : g.world.instances()) {
+        if (p->destroyed()) continue;
+        const sprite* s = p->get_sprite();
+        list.push_back({{"id", p->id()},
+                        {"kind", std::string(p->kind_name())},
+                        {"x", number(p->x)},
+                        {"y", number(p->y)},
+                        {"visible", p->visible},
+                        {"depth", number(p->depth)},
+                        {"sprite", s ? s->name : std::string()}});
+        for (const kind_info* k = &p->kind(); k; k = k->base) counts[k->name]++;
+    }
+    d["instances"] = std::move(list);
+    d["counts"] = counts;
+    nlohmann::json music = nlohmann::json::array();
+    for (const char* track : {"music_menu", "music_game"})
+        if (g.sound.is_playing(track)) music.push_back(track);
+    d["music"] = music;
+    d["save"] = dump_save(g);
+    d["log"] = {{"analytics", g.analytics.log.entries()}, {"games", g.games.log.entries()},
+                {"ads", g.ads.log.entries()},             {"sounds", g.sound.log.entries()},
+                {"browser", g.browser->log.entries()}};
+    return d;
+}
+
+std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::string* error) {
+    auto parts = split(path);
+    auto bad = [&](const std::string& msg) -> std::optional<nlohmann::json> {
+        if (error) *error = msg;
+        return std::nullopt;
+    };
+    const std::string& head = parts[0];
+    if (head == "tick" && parts.size() == 1) return nlohmann::json(g.tick_count);
+    if (head == "camera" && parts.size() == 2) {
+        if (parts[1] == "x") return number(g.cam.x);
+        if (parts[1] == "y") return number(g.cam.y);
+        if (parts[1] == "w") return number(g.cam.w);
+        if (parts[1] == "h") return number(g.cam.h);
+        return bad("unknown camera field '" + parts[1] + "'");
+    }
+    if (head == "globals" && parts.size() == 2) {
+        nlohmann::json j = fields_to_json(g.glob);
+        if (!j.contains(parts[1])) return bad("unknown global '" + parts[1] + "'");
+        return j[parts[1]];
+    }
+    if (head == "counts" && parts.size() == 2) return nlohmann::json(g.world.count_of(parts[1]));
+    if (head == "music" && parts.size() == 1) return dump_state(g)["music"];
+    if (head == "save" && parts.size() == 3) {
+        nlohmann::json s = dump_save(g);
+        if (s.contains(parts[1]) && s[parts[1]].contains(parts[2])) return s[parts[1]][parts[2]];
+        return nlohmann::json(0); // absent keys read 0, as the game reads them
+    }
+    if (head == "log" && parts.size() == 3 && parts[2] == "count") {
+        nlohmann::json l = dump_state(g)["log"];
+        if (!l.contains(parts[1])) return bad("unknown log '" + parts[1] + "'");
+        return nlohmann::json(l[parts[1]].size());
+    }
+    if (!g.kinds.find(head)) return bad("unknown path '" + std::string(path) + "'");
+    instance* i = g.world.first_of(head);
+    if (parts.size() == 1) return i ? nlohmann::json(i->id()) : nlohmann::json(nullptr);
+    if (!i) return nlohmann::json(nullptr);
+    nlohmann::json j = instance_json(*i);
+    if (parts.size() != 2 || !j.contains(parts[1])) return bad("unknown field '" + std::string(path) + "'");
+    return j[parts[1]];
+}
+
+bool write_path(game& g, std::string_view path, std::string_view value, std::string* error) {
+    auto parts = split(path);
+    auto bad = [&](const std::string& msg) {
+        if (error) *error = msg;
+        return false;
+    };
+    if (parts.size() != 2) return bad("cannot write '" + std::string(path) + "'");
+    if (parts[0] == "camera") {
+        double v = 0;
+        try {
+            v = std::stod(std::string(value));
+        } catch (...) {
+            return bad("camera fields take numbers");
+        }
+        if (parts[1] == "x") g.cam.x = v;
+        else if (parts[1] == "y") g.cam.y = v;
+        else return bad("cannot write camera." + parts[1]);
+        return true;
+    }
+    has_fields* target = nullptr;
+    if (parts[0] == "globals") target = &g.glob;
+    else if (g.kinds.find(parts[0])) target = g.world.first_of(parts[0]);
+    else return bad("unknown path '" + std::string(path) + "'");
+    if (!target) return bad("no instance of " + parts[0]);
+    if (!set_field(*target, parts[1], value))
+        return bad("cannot set " + std::string(path) + " to " + std::string(value));
+    return true;
+}
+
+} // namespace rf

@@ -1,0 +1,27 @@
+// The state dump, and reading and writing fields by path ("control_game.points", "globals.coins").
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rf {
+
+class game;
+class has_fields;
+class instance;
+
+nlohmann::json fields_to_json(has_fields& obj);
+nlohmann::json dump_state(game& g);
+// The save file as it stands on disk: { section: { key: number or text } }.
+nlohmann::json dump_save(game& g);
+
+// Paths: "tick"; "camera.x|y|w|h"; "globals.F"; "counts.KIND"; "music"; "save.SECTION.KEY";
+// "log.NAME.count"; "KIND.F" (the first instance of KIND or a kind derived from it); "KIND" alone
+// (its id, or null when there is none).
+std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::string* error);
+bool write_path(game& g, std::string_view path, std::string_view value, std::string* error);
+
+} // namespace rf

@@ -1,0 +1,237 @@
+// The window front end.
+#include "frontend/window.hpp"
+
+#include "director/game.hpp"
+#include "frontend/options.hpp"
+#include "platform/sdl/sdl_renderer.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace rf {
+namespace {
+
+constexpr int base_w = 320, base_h = 480;
+
+// Where the logical screen lands in the window's output pixels.
+struct letterbox {
+    double scale = 1;
+    double x = 0, y = 0;
+};
+
+letterbox fit(int out_w, int out_h, int w, int h) {
+    double fx = static_cast<double>(out_w) / w, fy = static_cast<double>(out_h) / h;
+    double s = std::min(fx, fy);
+    if (s >= 1) s = std::floor(s); // whole factors keep the pixels square and sharp
+    letterbox lb;
+    lb.scale = s;
+    lb.x = std::floor((out_w - w * s) / 2);
+    lb.y = std::floor((out_h - h * s) / 2);
+    return lb;
+}
+
+key key_of(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_LEFT: return key::left;
+    case SDLK_RIGHT: return key::right;
+    case SDLK_SPACE: return key::space;
+    case SDLK_p: return key::p;
+    case SDLK_m: return key::m;
+    case SDLK_ESCAPE: return key::escape;
+    default: return key::count;
+    }
+}
+
+} // namespace
+
+bool window_prepare(const run_options& o, int& display_w, int& display_h, int& scale) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr,
+                     "rivetfall: cannot open a window (%s).\n"
+                     "Is there a display? To run without one, use --headless.\n",
+                     SDL_GetError());
+        return false;
+    }
+    SDL_Rect usable{0, 0, 1280, 720};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    int fit_scale = std::max(1, std::min((usable.w - 16) / base_w, (usable.h - 64) / base_h));
+    scale = o.scale > 0 ? o.scale : fit_scale;
+    if (!o.display.empty()) {
+        parse_display(o.display, display_w, display_h);
+    } else {
+        display_w = base_w * scale;
+        display_h = base_h * scale;
+    }
+    return true;
+}
+
+int run_window(game& g, const run_options& o, int scale) {
+    const int W = g.glob.screen_width, H = g.glob.screen_height;
+    const char* caption = "Rivetfall";
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* win = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       W * scale, H * scale, flags);
+    if (!win) {
+        std::fprintf(stderr, "rivetfall: cannot create the window (%s). To run without one, use --headless.\n",
+                     SDL_GetError());
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(win, W, H);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_Renderer* sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                                        SDL_RENDERER_TARGETTEXTURE);
+    if (!sdl) sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdl) {
+        std::fprintf(stderr, "rivetfall: cannot create a renderer (%s)\n", SDL_GetError());
+        SDL_DestroyWindow(win);
+        return 1;
+    }
+    SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, W, H);
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
+    {
+        sdl_renderer backend(sdl);
+        std::map<SDL_FingerID, int> fingers; // touch points in slots 0 to 4
+        std::array<bool, input_state::slots> slot_used{};
+
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const double tick_seconds = 1.0 / engine::tick_rate;
+        const int max_catch_up = 5;
+        Uint64 last = SDL_GetPerformanceCounter();
+        double acc = 0;
+        bool running = true;
+        bool muted = false;
+        letterbox lb = fit(W * scale, H * scale, W, H);
+
+        auto to_logical = [&](double wx, double wy, double& lx, double& ly) {
+            int ww = 1, wh = 1, ow = 1, oh = 1;
+            SDL_GetWindowSize(win, &ww, &wh);
+            SDL_GetRendererOutputSize(sdl, &ow, &oh);
+            double px = wx * ow / ww, py = wy * oh / wh; // window points to output pixels (HiDPI)
+            lx = (px - lb.x) / lb.scale;
+            ly = (py - lb.y) / lb.scale;
+            return lx >= 0 && ly >= 0 && lx < W && ly < H;
+        };
+
+        while (running) {
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) {
+                switch (ev.type) {
+                case SDL_QUIT: running = false; break;
+                case SDL_KEYDOWN: {
+                    bool alt_enter = ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT);
+                    if (ev.key.keysym.sym == SDLK_F11 || alt_enter) {
+                        if (!ev.key.repeat) {
+                            bool fs = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                            SDL_SetWindowFullscreen(win, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                        }
+                        break;
+                    }
+                    if (ev.key.repeat) break;
+                    key k = key_of(ev.key.keysym.sym);
+                    if (k == key::m) muted = !muted;
+                    if (k != key::count) g.queue_input({input_event::type::key_down, 0, 0, 0, k});
+                    break;
+                }
+                case SDL_KEYUP: {
+                    key k = key_of(ev.key.keysym.sym);
+                    if (k != key::count) g.queue_input({input_event::type::key_up, 0, 0, 0, k});
+                    break;
+                }
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                    double lx, ly;
+                    bool inside = to_logical(ev.button.x, ev.button.y, lx, ly);
+                    if (ev.type == SDL_MOUSEBUTTONDOWN) {
+                        if (!inside) break; // a click in the letterbox bars is not a touch
+                        g.queue_input({input_event::type::pointer_down, 0, lx, ly, key::count});
+                    } else if (g.input.pointer[0].held || !slot_used[0]) {
+                        g.queue_input({input_event::type::pointer_up, 0, lx, ly, key::count});
+                    }
+                    break;
+                }
+                case SDL_MOUSEMOTION: {
+                    if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                    double lx, ly;
+                    to_logical(ev.motion.x, ev.motion.y, lx, ly);
+                    g.queue_input({input_event::type::pointer_move, 0, lx, ly, key::count});
+                    break;
+                }
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    int ww = 1, wh = 1;
+                    SDL_GetWindowSize(win, &ww, &wh);
+                    double lx, ly;
+                    to_logical(ev.tfinger.x * ww, ev.tfinger.y * wh, lx, ly);
+                    if (ev.type == SDL_FINGERDOWN) {
+                        int slot = -1;
+                        for (int s = 0; s < input_state::slots && slot < 0; ++s)
+                            if (!slot_used[static_cast<std::size_t>(s)]) slot = s;
+                        if (slot < 0) break;
+                        slot_used[static_cast<std::size_t>(slot)] = true;
+                        fingers[ev.tfinger.fingerId] = slot;
+                        g.queue_input({input_event::type::pointer_down, slot, lx, ly, key::count});
+                    } else {
+                        auto it = fingers.find(ev.tfinger.fingerId);
+                        if (it == fingers.end()) break;
+                        int slot = it->second;
+                        if (ev.type == SDL_FINGERUP) {
+                            slot_used[static_cast<std::size_t>(slot)] = false;
+                            fingers.erase(it);
+                            g.queue_input({input_event::type::pointer_up, slot, lx, ly, key::count});
+                        } else {
+                            g.queue_input({input_event::type::pointer_move, slot, lx, ly, key::count});
+                        }
+                    }
+                    break;
+                }
+                default: break;
+                }
+            }
+            (void)muted;
+
+            Uint64 now = SDL_GetPerformanceCounter();
+            acc += static_cast<double>(now - last) / freq;
+            last = now;
+            if (acc > tick_seconds * max_catch_up) acc = tick_seconds * max_catch_up; // after a stall
+            while (acc >= tick_seconds) {
+                g.tick();
+                acc -= tick_seconds;
+            }
+
+            SDL_SetRenderTarget(sdl, target);
+            g.draw(backend);
+            SDL_SetRenderTarget(sdl, nullptr);
+            int ow = 1, oh = 1;
+            SDL_GetRendererOutputSize(sdl, &ow, &oh);
+            lb = fit(ow, oh, W, H);
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderClear(sdl);
+            SDL_FRect dst{static_cast<float>(lb.x), static_cast<float>(lb.y), static_cast<float>(W * lb.scale),
+                          static_cast<float>(H * lb.scale)};
+            SDL_RenderCopyF(sdl, target, nullptr, &dst);
+            SDL_RenderPresent(sdl);
+
+            // Our own limiter: sleep until the next tick is due (vsync is only a hint on some
+            // drivers, and a minimised window does not wait for it).
+            double ahead = tick_seconds - acc - static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
+            if (ahead > 0.002) SDL_Delay(static_cast<Uint32>((ahead - 0.001) * 1000));
+        }
+    }
+    SDL_DestroyTexture(target);
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
+    return 0;
+}
+
+} // namespace rf

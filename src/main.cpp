@@ -1,0 +1,100 @@
+// Rivetfall's entry point: the command line, then the window or the headless runner.
+#include "director/game.hpp"
+#include "frontend/dump.hpp"
+#include "frontend/options.hpp"
+#include "frontend/script.hpp"
+#include "frontend/window.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+bool phone(const std::string& os) { return os == "ios" || os == "android"; }
+
+int run(int argc, char** argv) {
+    rf::run_options o;
+    if (int code = rf::parse_options(argc, argv, o); code >= 0) return code;
+
+    std::vector<rf::script_command> script;
+    if (!o.script.empty()) {
+        std::string text;
+        if (o.script == "-") {
+            text.assign(std::istreambuf_iterator<char>(std::cin), {});
+        } else {
+            std::ifstream in(o.script, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "rivetfall: cannot read the script %s\n", o.script.c_str());
+                return 2;
+            }
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        std::string err;
+        if (!rf::parse_script(text, script, &err)) {
+            std::fprintf(stderr, "rivetfall: %s: %s\n", o.script.c_str(), err.c_str());
+            return 2;
+        }
+        if (!o.headless) {
+            std::fprintf(stderr, "rivetfall: --script needs --headless\n");
+            return 2;
+        }
+    }
+
+    rf::engine_options eo;
+    eo.system.name = o.profile.empty() ? rf::running_system_name() : o.profile;
+    eo.seed = o.seed ? *o.seed
+                     : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    eo.games_service_available = o.games_service == "available";
+    eo.ads_ready_after = o.ads_ready_after;
+    eo.save_dir = o.save_dir;
+    // Without --display, phones are 9:16 and desktop windows 320 x 480 scaled.
+    eo.system.display_width = phone(eo.system.name) ? 1080 : 640;
+    eo.system.display_height = phone(eo.system.name) ? 1920 : 960;
+    int scale = 1;
+    if (!o.headless) {
+        if (!rf::window_prepare(o, eo.system.display_width, eo.system.display_height, scale)) return 1;
+        if (!o.display.empty()) rf::parse_display(o.display, eo.system.display_width, eo.system.display_height);
+    } else if (!o.display.empty()) {
+        rf::parse_display(o.display, eo.system.display_width, eo.system.display_height);
+    }
+
+    rf::game g(eo);
+    std::string err;
+    if (!g.load(&err)) {
+        std::fprintf(stderr, "rivetfall: broken asset: %s\n", err.c_str());
+        return 1;
+    }
+    if (!o.analytics_log.empty() && !g.analytics.open_file(o.analytics_log)) {
+        std::fprintf(stderr, "rivetfall: cannot write the analytics log %s\n", o.analytics_log.c_str());
+        return 2;
+    }
+    g.start();
+
+    int status = 0;
+    if (o.headless) {
+        std::string msg;
+        status = rf::run_script(g, script, &msg);
+        if (status != 0) std::fprintf(stderr, "rivetfall: %s: %s\n", o.script.c_str(), msg.c_str());
+        if (status == 0)
+            for (long i = 0; i < o.ticks; ++i) rf::headless_tick(g);
+    } else {
+        status = rf::run_window(g, o, scale);
+    }
+    if (!o.dump.empty()) {
+        std::ofstream out(o.dump);
+        out << rf::dump_state(g).dump(2) << '\n';
+        if (!out) {
+            std::fprintf(stderr, "rivetfall: cannot write the dump %s\n", o.dump.c_str());
+            if (status == 0) status = 2;
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return run(argc, argv); }

@@ -1,0 +1,243 @@
+// The tick in its order, and drawing by depth.
+#include "platform/engine.hpp"
+
+#include "platform/assets.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rf {
+
+key key_from_name(std::string_view n) {
+    if (n == "left") return key::left;
+    if (n == "right") return key::right;
+    if (n == "space") return key::space;
+    if (n == "p") return key::p;
+    if (n == "m") return key::m;
+    if (n == "escape") return key::escape;
+    return key::count;
+}
+
+engine::engine(const engine_options& opt)
+    : options(opt), games(&tick_count, opt.games_service_available),
+      ads(&tick_count, opt.ads_ready_after), browser(std::make_unique<web_browser>(&tick_count)) {
+    rng.seed(opt.seed);
+}
+
+bool engine::load_assets(std::string* error) { return sprites.load_embedded(error); }
+
+bool engine::load_room(const std::string& name, std::string* error) {
+    auto text = assets::find("rooms/" + name + ".room");
+    if (!text) {
+        if (error) *error = "missing room rooms/" + name + ".room";
+        return false;
+    }
+    room_layout layout;
+    if (!parse_room(name, *text, *this, layout, error)) return false;
+    rooms_[name] = std::move(layout);
+    return true;
+}
+
+void engine::goto_room(const std::string& name) {
+    auto it = rooms_.find(name);
+    world.enter(it == rooms_.end() ? nullptr : &it->second);
+}
+
+void engine::add_overlap(std::string kind, std::string other) {
+    overlaps_.emplace_back(std::move(kind), std::move(other));
+}
+
+void engine::apply_input() {
+    input.clear_edges();
+    while (!pending_.empty()) {
+        input_event e = pending_.front();
+        pending_.pop_front();
+        if (e.kind == input_event::type::key_down || e.kind == input_event::type::key_up) {
+            if (e.k == key::count) continue;
+            int k = static_cast<int>(e.k);
+            bool down = e.kind == input_event::type::key_down;
+            if (down && !input.key_held[k]) input.key_pressed[k] = true;
+            if (!down && input.key_held[k]) input.key_released[k] = true;
+            input.key_held[k] = down;
+            continue;
+        }
+        if (e.slot < 0 || e.slot >= input_state::slots) continue;
+        pointer_slot& p = input.pointer[static_cast<std::size_t>(e.slot)];
+        p.x = e.x + cam.x; // logical screen to room units, through the camera as it stands now
+        p.y = e.y + cam.y;
+        if (e.kind == input_event::type::pointer_down) {
+            p.went_down = true;
+            p.held = true;
+        } else if (e.kind == input_event::type::pointer_up) {
+            p.went_up = true;
+            p.held = false;
+        }
+    }
+}
+
+void engine::tick() {
+    ++tick_count;
+    apply_input();
+
+    animations.update();
+
+    // Countdown timers, before the steps.
+    {
+        const auto& list = world.instances();
+        std::size_t n = list.size();
+        for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+            instance* p = list[i].get();
+            for (int t = 0; t < instance::timer_count; ++t) {
+                if (p->destroyed()) break;
+                double& c = p->timers[static_cast<std::size_t>(t)];
+                if (c <= 0) continue;
+                c -= 1;
+                if (c <= 0) {
+                    c = -1;
+                    p->on_timer(t);
+                }
+            }
+        }
+        world.sweep();
+    }
+
+    // The primary pointer's press and release handlers.
+    {
+        const pointer_slot& p0 = input.pointer[0];
+        if (p0.went_down || p0.went_up) {
+            const auto& list = world.instances();
+            std::size_t n = list.size();
+            for (std::size_t i = 0; i < n && i < list.size(); ++i)
+                if (!list[i]->destroyed() && p0.went_down) list[i]->on_pointer_press(p0.x, p0.y);
+            for (std::size_t i = 0; i < n && i < list.size(); ++i)
+                if (!list[i]->destroyed() && p0.went_up) list[i]->on_pointer_release(p0.x, p0.y);
+        }
+        world.sweep();
+    }
+
+    // Steps in creation order; instances created here take their first step next tick.
+    {
+        const auto& list = world.instances();
+        std::size_t n = list.size();
+        world.begin_steps();
+        for (std::size_t i = 0; i < n && i < list.size(); ++i)
+            if (!list[i]->destroyed()) list[i]->on_step();
+        world.end_steps();
+        world.sweep();
+    }
+
+    // Motion by speed, direction and gravity.
+    for (auto& p : world.instances()) {
+        if (p->destroyed()) continue;
+        if (p->gravity != 0) {
+            double h = p->hspeed() + p->gravity * std::cos(p->gravity_direction * M_PI / 180.0);
+            double v = p->vspeed() - p->gravity * std::sin(p->gravity_direction * M_PI / 180.0);
+            p->speed = std::hypot(h, v);
+            if (p->speed != 0) p->direction = std::fmod(std::atan2(-v, h) * 180.0 / M_PI + 360.0, 360.0);
+        }
+        if (p->speed != 0) {
+            p->x += p->hspeed();
+            p->y += p->vspeed();
+        }
+    }
+
+    run_overlaps();
+    world.sweep();
+    run_view_and_animation();
+    world.sweep();
+
+    if (world.restart_requested()) world.carry_out_restart();
+    if (sound.backend()) sound.backend()->advance_tick();
+}
+
+void engine::run_overlaps() {
+    const auto& list = world.instances();
+    for (auto& [kind, other] : overlaps_) {
+        std::size_t n = list.size();
+        for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+            instance* a = list[i].get();
+            if (a->destroyed() || !a->is_a(kind) || !a->has_collision()) continue;
+            for (std::size_t j = 0; j < n && j < list.size(); ++j) {
+                if (a->destroyed()) break;
+                instance* b = list[j].get();
+                if (b == a || b->destroyed() || !b->is_a(other) || !b->has_collision()) continue;
+                if (a->collision_box().overlaps(b->collision_box())) a->on_overlap(*b);
+            }
+        }
+    }
+}
+
+void engine::run_view_and_animation() {
+    const auto& list = world.instances();
+    box view = cam.view();
+    std::size_t n = list.size();
+    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+        instance* p = list[i].get();
+        if (p->destroyed()) continue;
+        box b = p->has_collision() ? p->collision_box() : box{p->x, p->y, p->x, p->y};
+        bool outside = b.right < view.left || b.left > view.right || b.bottom < view.top ||
+                       b.top > view.bottom;
+        if (outside) p->on_outside_view();
+    }
+    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+        instance* p = list[i].get();
+        if (p->destroyed()) continue;
+        int count = p->frame_count();
+        if (count <= 0 || p->frame_speed == 0) continue;
+        p->frame += p->frame_speed;
+        if (p->frame >= count) {
+            p->frame -= count * std::floor(p->frame / count);
+            p->on_animation_end();
+        } else if (p->frame < 0) {
+            p->frame += count * std::ceil(-p->frame / count);
+            if (p->frame >= count) p->frame = 0;
+            p->on_animation_end();
+        }
+    }
+}
+
+void engine::draw_scene(canvas& c) {
+    struct item {
+        double depth;
+        std::uint64_t order;
+        const tile_layer* tiles;
+        instance* inst;
+    };
+    std::vector<item> items;
+    if (const room_layout* l = world.layout()) {
+        std::uint64_t k = 0;
+        for (const tile_layer& t : l->tiles) items.push_back({t.depth, k++, &t, nullptr});
+    }
+    for (auto& p : world.instances())
+        if (!p->destroyed() && p->visible) items.push_back({p->depth, 0, nullptr, p.get()});
+    std::stable_sort(items.begin(), items.end(), [](const item& a, const item& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return (a.tiles != nullptr) > (b.tiles != nullptr); // layers before instances of the depth
+    });
+    box view = cam.view();
+    current_canvas = &c;
+    for (const item& it : items) {
+        if (it.tiles) {
+            const tile_layer& t = *it.tiles;
+            const sprite* s = t.pic;
+            if (!s || s->width <= 0) continue;
+            double x0 = std::max(t.x1, t.x1 + std::floor((view.left - t.x1) / s->width) * s->width);
+            double y0 = std::max(t.y1, t.y1 + std::floor((view.top - t.y1) / s->height) * s->height);
+            for (double ty = y0; ty < t.y2 && ty < view.bottom; ty += s->height)
+                for (double tx = x0; tx < t.x2 && tx < view.right; tx += s->width)
+                    c.sprite(s, t.frame, tx + s->origin_x, ty + s->origin_y);
+        } else {
+            it.inst->on_draw();
+        }
+    }
+    current_canvas = nullptr;
+}
+
+void engine::draw(renderer& r) {
+    r.begin_frame(black);
+    canvas c(r, cam, sprites);
+    draw_scene(c);
+    r.end_frame();
+}
+
+} // namespace rf

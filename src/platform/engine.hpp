@@ -1,0 +1,97 @@
+// The engine layer: kinds, the room, the tick, camera, input, sound, services and drawing.
+#pragma once
+
+#include "platform/animation.hpp"
+#include "platform/camera.hpp"
+#include "platform/canvas.hpp"
+#include "platform/input.hpp"
+#include "platform/random.hpp"
+#include "platform/registry.hpp"
+#include "platform/room.hpp"
+#include "platform/services.hpp"
+#include "platform/sound.hpp"
+#include "platform/sprite.hpp"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace rf {
+
+// What the running system looks like to the game (the real one, or the one --profile names).
+struct system_info {
+    std::string name = "linux"; // "windows", "linux", "macosx", "ios", "android", "psp", "none"
+    int display_width = 1080, display_height = 1920; // physical display in pixels
+};
+
+struct engine_options {
+    std::uint64_t seed = 0;
+    system_info system;
+    bool games_service_available = true;
+    std::int64_t ads_ready_after = -1;
+    std::string save_dir = ".";
+};
+
+class engine {
+public:
+    static constexpr double tick_rate = 60;
+
+    explicit engine(const engine_options& opt);
+    virtual ~engine() = default;
+    engine(const engine&) = delete;
+    engine& operator=(const engine&) = delete;
+
+    // Loads the embedded sprites and fonts; false with *error when an asset is broken.
+    bool load_assets(std::string* error);
+    // Parses the embedded room of that name; false with *error when it is broken.
+    bool load_room(const std::string& name, std::string* error);
+    // Enters the named room now: places it and runs the persistent instances' on_room_start.
+    void goto_room(const std::string& name);
+
+    // Baddie-like kinds get on_overlap(other) for every overlapping instance of `other` each tick.
+    void add_overlap(std::string kind, std::string other);
+
+    // Input changes delivered by a front end; they take effect in the next tick that runs.
+    void queue_input(const input_event& e) { pending_.push_back(e); }
+
+    // One whole tick of the game, without drawing.
+    void tick();
+    // Draws the current state through `r` (one frame of the logical screen).
+    void draw(renderer& r);
+    // Draws the tile layers and instances (between begin and end frame), for custom targets.
+    void draw_scene(canvas& c);
+
+    double room_width() const { return world.width(); }
+    double room_height() const { return world.height(); }
+
+    engine_options options;
+    std::int64_t tick_count = 0;
+    registry kinds;
+    sprite_library sprites;
+    room world{*this};
+    camera cam;
+    input_state input;
+    animator animations;
+    random_source rng;
+    sound_system sound{&tick_count};
+    games_service games;
+    ad_service ads;
+    analytics_service analytics{&tick_count};
+    std::unique_ptr<web_browser> browser;
+    has_fields* globals = nullptr; // the game's globals, for the dump and scripted writes
+    canvas* current_canvas = nullptr; // valid while drawing
+
+private:
+    void apply_input();
+    void run_overlaps();
+    void run_view_and_animation();
+
+    std::map<std::string, room_layout> rooms_;
+    std::vector<std::pair<std::string, std::string>> overlaps_;
+    std::deque<input_event> pending_;
+};
+
+} // namespace rf

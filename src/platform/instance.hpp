@@ -1,0 +1,97 @@
+// The base of every game kind: built-in fields, handlers and countdown timers.
+#pragma once
+
+#include "platform/camera.hpp"
+#include "platform/color.hpp"
+#include "platform/fields.hpp"
+#include "platform/sprite.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace rf {
+
+class engine;
+struct kind_info;
+
+class instance : public has_fields {
+public:
+    static constexpr int timer_count = 12;
+
+    instance() { timers.fill(-1); }
+    ~instance() override = default;
+    instance(const instance&) = delete;
+    instance& operator=(const instance&) = delete;
+
+    // Handlers. A derived kind runs its base's handler first unless its rules say otherwise.
+    virtual void on_create() {}
+    virtual void on_step() {}
+    virtual void on_draw();
+    virtual void on_timer(int /*n*/) {}
+    virtual void on_pointer_press(double /*x*/, double /*y*/) {}
+    virtual void on_pointer_release(double /*x*/, double /*y*/) {}
+    virtual void on_overlap(instance& /*other*/) {}
+    virtual void on_outside_view() {}
+    virtual void on_animation_end() {}
+    virtual void on_destroy() {}
+    virtual void on_room_start() {}
+
+    // The collision box in room units; empty when the instance has no sprite.
+    virtual box collision_box() const;
+    bool has_collision() const;
+
+    void fields(field_visitor& v) override;
+
+    // Countdown timers: a count above 0 is lowered by 1 each tick and fires on reaching 0 or less.
+    void set_timer(int n, double count) { timers[static_cast<std::size_t>(n)] = count > 0 ? count : -1; }
+    double timer(int n) const { return timers[static_cast<std::size_t>(n)]; }
+
+    // Motion: speed along direction (degrees, counterclockwise, 0 toward +x), plus gravity.
+    double hspeed() const;
+    double vspeed() const;
+    void set_speed(double s) { speed = s; }
+    void set_direction(double d) { direction = d; }
+
+    void set_sprite(const sprite* s) { sprite_ = s; }
+    const sprite* get_sprite() const { return sprite_; }
+    int frame_count() const { return sprite_ ? sprite_->frame_count() : 0; }
+    int frame_index() const;
+
+    std::int64_t id() const { return id_; }
+    instance_ref ref() const { return {id_}; }
+    const kind_info& kind() const { return *kind_; }
+    std::string_view kind_name() const;
+    bool is_a(std::string_view kind_name) const;
+    bool destroyed() const { return destroyed_; }
+    engine& eng() const { return *eng_; }
+
+    // Built-in fields.
+    double x = 0, y = 0;
+    double xstart = 0, ystart = 0;
+    double depth = 0;
+    int visible = 1;
+    bool persistent = false;
+    double frame = 0;       // current frame (wraps around the frame count when drawn)
+    double frame_speed = 1; // frames advanced per tick
+    double xscale = 1, yscale = 1;
+    double angle = 0;
+    double alpha = 1;
+    color tint = white;
+    double speed = 0, direction = 0;
+    double gravity = 0, gravity_direction = 270;
+    std::array<double, timer_count> timers{};
+
+private:
+    friend class room;
+    friend class engine;
+    engine* eng_ = nullptr;
+    const kind_info* kind_ = nullptr;
+    const sprite* sprite_ = nullptr;
+    std::int64_t id_ = -1;
+    std::uint64_t order_ = 0; // creation order, kept across a change of kind
+    bool destroyed_ = false;
+    bool fresh_ = true; // created during this tick's step phase: no step until the next tick
+};
+
+} // namespace rf

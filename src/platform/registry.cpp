@@ -1,0 +1,36 @@
+// Kind registry.
+#include "platform/registry.hpp"
+
+#include "platform/instance.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace rf {
+
+void registry::add_info(std::string name, std::string_view base,
+                        std::function<std::unique_ptr<instance>()> make) {
+    auto info = std::make_unique<kind_info>();
+    info->name = name;
+    if (!base.empty()) {
+        info->base = find(base);
+        if (!info->base) {
+            std::fprintf(stderr, "rivetfall: kind '%s' derives from unknown kind '%.*s'\n",
+                         name.c_str(), static_cast<int>(base.size()), base.data());
+            std::abort();
+        }
+    }
+    info->make = std::move(make);
+    kinds_[name] = std::move(info);
+}
+
+void registry::add_abstract(std::string name, std::string_view base) {
+    add_info(std::move(name), base, {});
+}
+
+const kind_info* registry::find(std::string_view name) const {
+    auto it = kinds_.find(name);
+    return it == kinds_.end() ? nullptr : it->second.get();
+}
+
+} // namespace rf

@@ -1,0 +1,133 @@
+// The room: every instance in creation order, the placed layout, and restarts.
+#pragma once
+
+#include "platform/instance.hpp"
+#include "platform/registry.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace rf {
+
+class engine;
+
+struct placed_instance {
+    std::string kind;
+    double x = 0, y = 0;
+    std::vector<std::pair<std::string, std::string>> settings; // field=value, applied after creation
+};
+
+struct tile_layer {
+    const sprite* pic = nullptr;
+    int frame = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0; // filled with copies of the picture from (x1, y1)
+    double depth = 0;
+};
+
+struct room_layout {
+    std::string name;
+    double width = 640, height = 1100;
+    std::vector<tile_layer> tiles;
+    std::vector<placed_instance> instances;
+    std::vector<std::string> unknown_kinds; // placed kinds that are not registered (left out)
+};
+
+// Parses a room file (docs/assets.md). Kinds and sprites are checked against the engine.
+bool parse_room(std::string_view name, std::string_view text, const engine& eng, room_layout& out,
+                std::string* error);
+
+// Writes one field of `obj` from text; false when there is no such field or the text does not fit.
+bool set_field(has_fields& obj, std::string_view field, std::string_view value);
+
+class room {
+public:
+    explicit room(engine& e) : eng_(e) {}
+
+    instance* create(std::string_view kind, double x, double y);
+    template <class K> K& create(double x, double y);
+
+    // Runs the destruction handler now; the instance stops receiving handlers at once and is
+    // removed at the end of the phase.
+    void destroy(instance& i);
+    // Gives `i` a new kind in place: same id, place in the order and position; runs the new
+    // kind's creation. Returns the new object (the old one is gone at the end of the tick).
+    instance* change_kind(instance& i, std::string_view kind);
+
+    instance* get(instance_ref r) const;
+    template <class K> K* get(instance_ref r) const { return dynamic_cast<K*>(get(r)); }
+
+    // Instances of K and of every kind derived from it, in creation order, live ones only.
+    template <class K, class F> void each(F&& fn) {
+        std::size_t n = list_.size();
+        for (std::size_t i = 0; i < n && i < list_.size(); ++i) {
+            instance* p = list_[i].get();
+            if (p->destroyed_) continue;
+            if (K* k = dynamic_cast<K*>(p)) fn(*k);
+        }
+    }
+    template <class F> void each_of(std::string_view kind, F&& fn) {
+        std::size_t n = list_.size();
+        for (std::size_t i = 0; i < n && i < list_.size(); ++i) {
+            instance* p = list_[i].get();
+            if (!p->destroyed_ && p->is_a(kind)) fn(*p);
+        }
+    }
+    template <class K> K* first() const {
+        for (auto& p : list_)
+            if (!p->destroyed_)
+                if (K* k = dynamic_cast<K*>(p.get())) return k;
+        return nullptr;
+    }
+    instance* first_of(std::string_view kind) const;
+    template <class K> int count() const {
+        int n = 0;
+        for (auto& p : list_)
+            if (!p->destroyed_ && dynamic_cast<K*>(p.get())) ++n;
+        return n;
+    }
+    int count_of(std::string_view kind) const;
+
+    // Asks for a restart at the end of this tick: every instance that is not persistent goes
+    // without its destruction handler, the layout is placed again, and the persistent instances
+    // get on_room_start.
+    void request_restart() { restart_requested_ = true; }
+    bool restart_requested() const { return restart_requested_; }
+    void enter(const room_layout* layout); // places the layout now and runs on_room_start
+    void carry_out_restart();
+
+    // Removes destroyed instances; called by the engine between phases.
+    void sweep();
+
+    const std::vector<std::unique_ptr<instance>>& instances() const { return list_; }
+    const room_layout* layout() const { return layout_; }
+    double width() const { return layout_ ? layout_->width : 0; }
+    double height() const { return layout_ ? layout_->height : 0; }
+
+    // While the step phase runs, new instances wait for the next tick to take their first step.
+    void begin_steps() { in_steps_ = true; }
+    void end_steps() { in_steps_ = false; }
+
+private:
+    instance* adopt(std::unique_ptr<instance> p, const kind_info* k, double x, double y);
+    void place_layout();
+
+    engine& eng_;
+    std::vector<std::unique_ptr<instance>> list_;
+    std::unordered_map<std::int64_t, instance*> by_id_;
+    std::vector<std::unique_ptr<instance>> retired_; // replaced by a change of kind
+    std::int64_t next_id_ = 100000;
+    std::uint64_t next_order_ = 0;
+    const room_layout* layout_ = nullptr;
+    bool restart_requested_ = false;
+    bool in_steps_ = false;
+    bool dirty_ = false;
+};
+
+template <class K> K& room::create(double x, double y) {
+    return *static_cast<K*>(create(K::kind_name_v, x, y));
+}
+
+} // namespace rf

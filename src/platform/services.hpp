@@ -1,0 +1,85 @@
+// Outside services the game talks to, and the local stand-ins that answer for them here.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace rf {
+
+// Each stand-in records its calls, with the tick, for the state dump.
+class call_log {
+public:
+    explicit call_log(const std::int64_t* tick) : tick_(tick) {}
+    nlohmann::json& add(nlohmann::json entry);
+    const nlohmann::json& entries() const { return entries_; }
+
+private:
+    const std::int64_t* tick_;
+    nlohmann::json entries_ = nlohmann::json::array();
+};
+
+class games_service {
+public:
+    explicit games_service(const std::int64_t* tick, bool available) : log(tick), available_(available) {}
+    bool available() const { return available_; }
+    void login();
+    void post_achievement(const std::string& id, double percent);
+    void post_score(const std::string& id, double value);
+    void show_achievements();
+    call_log log;
+
+private:
+    bool available_;
+};
+
+// There is no ad network here: banners never load and measure 0 x 0; an interstitial becomes
+// "Ready" only when ready_after ticks have passed since its load request (never, when it is < 0).
+class ad_service {
+public:
+    ad_service(const std::int64_t* tick, std::int64_t ready_after) : log(tick), tick_(tick), ready_after_(ready_after) {}
+    void init(const std::string& interstitial_unit);
+    void banner_add(const std::string& unit, int size_code);
+    double banner_width() const { return 0; }
+    double banner_height() const { return 0; }
+    void banner_move(double x, double y);
+    void banner_remove();
+    void interstitial_load();
+    std::string interstitial_status() const;
+    void interstitial_show();
+    call_log log;
+
+private:
+    const std::int64_t* tick_;
+    std::int64_t ready_after_;
+    std::int64_t loaded_at_ = -1;
+};
+
+class analytics_service {
+public:
+    explicit analytics_service(const std::int64_t* tick) : log(tick) {}
+    // Also append every call as a JSON line to `path` (nothing leaves the machine).
+    bool open_file(const std::string& path);
+    void init(const std::string& property, int option);
+    void screen_view(const std::string& name);
+    void event(const std::string& category, const std::string& action, const std::string& label,
+               double value);
+    call_log log;
+
+private:
+    void write(const nlohmann::json& j);
+    std::unique_ptr<std::ofstream> file_;
+};
+
+class web_browser {
+public:
+    explicit web_browser(const std::int64_t* tick) : log(tick) {}
+    virtual ~web_browser() = default;
+    virtual void open(const std::string& url);
+    call_log log;
+};
+
+} // namespace rf

@@ -1,0 +1,26 @@
+// The sound facade.
+#include "platform/sound.hpp"
+
+namespace rf {
+
+void sound_system::play(std::string_view name, int priority, bool loop, double gain) {
+    log.add({{"op", "play"}, {"name", std::string(name)}, {"priority", priority}, {"loop", loop},
+             {"gain", gain}});
+    if (backend_) backend_->play(name, priority, loop, gain);
+}
+
+bool sound_system::is_playing(std::string_view name) const {
+    return backend_ && backend_->is_playing(name);
+}
+
+void sound_system::stop(std::string_view name) {
+    log.add({{"op", "stop"}, {"name", std::string(name)}});
+    if (backend_) backend_->stop(name);
+}
+
+void sound_system::stop_all() {
+    log.add({{"op", "stop_all"}});
+    if (backend_) backend_->stop_all();
+}
+
+} // namespace rf

@@ -1,0 +1,40 @@
+// Playing sounds: priorities, looping, gain, and the record of every call for the state dump.
+#pragma once
+
+#include "platform/services.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace rf {
+
+// Where sounds actually play. The mixer implements it; without one nothing is heard and
+// nothing counts as playing.
+class sound_backend {
+public:
+    virtual ~sound_backend() = default;
+    virtual bool play(std::string_view name, int priority, bool loop, double gain) = 0;
+    virtual bool is_playing(std::string_view name) const = 0;
+    virtual void stop(std::string_view name) = 0;
+    virtual void stop_all() = 0;
+    // Advances playback by one tick when nothing else drives it (headless runs).
+    virtual void advance_tick() {}
+};
+
+class sound_system {
+public:
+    explicit sound_system(const std::int64_t* tick) : log(tick) {}
+    void set_backend(sound_backend* b) { backend_ = b; }
+    sound_backend* backend() const { return backend_; }
+
+    void play(std::string_view name, int priority, bool loop, double gain);
+    bool is_playing(std::string_view name) const;
+    void stop(std::string_view name);
+    void stop_all();
+    call_log log;
+
+private:
+    sound_backend* backend_ = nullptr;
+};
+
+} // namespace rf

@@ -1,0 +1,78 @@
+// The save store over the INI store.
+#include "records/save_store.hpp"
+
+#include "platform/num.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace rf {
+
+save_value sc_parse(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    bool digit = false;
+    for (char c : t)
+        if (c >= '0' && c <= '9') digit = true;
+    save_value v;
+    if (!digit) {
+        v.is_text = true;
+        v.text = std::string(t);
+        return v;
+    }
+    std::string_view num = t;
+    if (num.starts_with('+')) num.remove_prefix(1);
+    double d = 0;
+    auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), d);
+    if (ec != std::errc() || !std::isfinite(d)) d = 0;
+    v.number = d;
+    return v;
+}
+
+std::string save_store::path_for(std::string_view base) const {
+    std::string p = dir.empty() ? std::string(".") : dir;
+    if (p.back() != '/') p += '/';
+    return p + std::string(base) + ".vk";
+}
+
+void sc_open(save_store& s, std::string_view base) { s.ini.open(s.path_for(base)); }
+
+void sc_close(save_store& s) {
+    if (s.ini.close()) return;
+    ++s.failed_writes;
+    if (!s.warned) {
+        s.warned = true;
+        std::fprintf(stderr, "rivetfall: warning: could not save to %s; progress is not being saved\n",
+                     s.ini.path().c_str());
+    }
+}
+
+save_value sc_get(const save_store& s, std::string_view section, std::string_view key) {
+    if (!s.ini.key_exists(section, key)) return {};
+    return sc_parse(s.ini.read_text(section, key));
+}
+
+double sc_set(save_store& s, std::string_view section, std::string_view key, double value) {
+    s.ini.write_text(section, key, num::to_exact_text(value));
+    return value;
+}
+
+std::string sc_set(save_store& s, std::string_view section, std::string_view key,
+                   std::string_view value) {
+    s.ini.write_text(section, key, value);
+    return std::string(value);
+}
+
+double sc_inc(save_store& s, std::string_view section, std::string_view key, double amount) {
+    if (amount == 0) amount = 1;
+    double sum = sc_get(s, section, key).as_number() + amount;
+    sc_set(s, section, key, sum);
+    return sum;
+}
+
+double sc_inc(save_store& s, std::string_view section, std::string_view key, std::string_view amount) {
+    return sc_inc(s, section, key, sc_parse(amount).as_number());
+}
+
+} // namespace rf

@@ -1,0 +1,51 @@
+// The save file rivetfall.vk and the five operations every remembering kind uses.
+#pragma once
+
+#include "platform/ini_store.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace rf {
+
+// What sc_get returns: a number, or the stored text when that text has no decimal digit.
+struct save_value {
+    bool is_text = false;
+    double number = 0;
+    std::string text;
+
+    // Callers that want a number read a text as 0.
+    double as_number() const { return is_text ? 0 : number; }
+};
+
+// How a stored text reads (sc_get). The text is trimmed first.
+// - no decimal digit at all ("", "abc", "nan", "inf"): returned as that text;
+// - otherwise the decimal number at its start: "12" 12, "-5" -5, "+3" 3, "2.50" 2.5, "1e3" 1000,
+//   "12abc" 12, ".5" 0.5;
+// - a text with digits that does not start with a number ("abc12", "--1") reads 0;
+// - a number too large to hold ("1e999") or not finite reads 0.
+save_value sc_parse(std::string_view text);
+
+struct save_store {
+    std::string dir = ".";     // the folder that holds the save file
+    ini_store ini;
+    bool warned = false;       // one warning line per run when saving fails
+    int failed_writes = 0;
+
+    std::string path_for(std::string_view base) const;
+};
+
+// Opens the save file of that base name ("rivetfall" gives rivetfall.vk in the save folder).
+void sc_open(save_store& s, std::string_view base);
+// Closes it, writing the changes made since sc_open.
+void sc_close(save_store& s);
+save_value sc_get(const save_store& s, std::string_view section, std::string_view key);
+// Stores a number; returns it unchanged.
+double sc_set(save_store& s, std::string_view section, std::string_view key, double value);
+// Stores a text (as a number when it denotes one); returns it unchanged.
+std::string sc_set(save_store& s, std::string_view section, std::string_view key, std::string_view value);
+// Adds `amount` (0 counts as 1) to the stored number (0 when absent) and returns the sum.
+double sc_inc(save_store& s, std::string_view section, std::string_view key, double amount);
+double sc_inc(save_store& s, std::string_view section, std::string_view key, std::string_view amount);
+
+} // namespace rf
