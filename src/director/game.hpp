@@ -5,6 +5,10 @@
 #include "platform/engine.hpp"
 #include "records/save_store.hpp"
 
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
 namespace rf {
 
 class control_game;
@@ -21,10 +25,21 @@ public:
 
     control_game* director() const;
 
+    // State that belongs to one subsystem (the roster, the achievement tables, ...): one T per
+    // game, made on first use, so no subsystem needs a global.
+    template <class T> T& part() {
+        auto& slot = parts_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     rf::globals glob;
     save_store save;
     instance_ref director_ref;
     instance_ref audio_ref;
+
+private:
+    std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
 };
 
 inline game& game_of(const instance& i) { return static_cast<game&>(i.eng()); }
