@@ -11,7 +11,7 @@ def block(c, x0, y0, x1, y1, r, stain=False):
     c.hline(x0, x1 - 1, y0, "d")
     c.vline(x0, y0, y1 - 1, "d")
     c.hline(x0 + 1, x1 - 1, y1 - 1, "D")
-    for _ in range((x1 - x0) * (y1 - y0) // 40):
+    for _ in range((x1 - x0) * (y1 - y0) // 90):
         x, y = r.randrange(x0 + 2, x1 - 1), r.randrange(y0 + 2, y1 - 2)
         c.put(x, y, r.choice("DDd"))
     if stain:
@@ -45,8 +45,23 @@ def wall_tile():
                 y += 1
                 x += 1 if step % 3 == 0 else 0
         frames.append(c)
+    # Frame 4 is a string course laid over the stones between floors; the rest of it is clear.
+    c = Canvas(32, 32)
+    c.hline(0, 31, 12, "k")
+    c.hline(0, 31, 13, "L")
+    c.rect(0, 14, 31, 16, "U")
+    c.hline(0, 31, 17, "u")
+    c.hline(0, 31, 18, "k")
+    for x in range(32):
+        c.put(x, 19, "a")
+        if dither(x, 20, 0.5):
+            c.put(x, 20, "a")
+    for x in (7, 23):
+        c.put(x, 15, "L")
+        c.put(x + 1, 16, "u")
+    frames.append(c)
     write_sprite("wall_tile", frames, (0, 0), local=LOCAL,
-                 header="wall_tile: facade stone courses; frame 0 plain, 1 riveted, 2 stained, 3 cracked")
+                 header="wall_tile: facade stones; frames 0-3 plain, riveted, stained, cracked; 4 a string course")
 
 
 def roof_edge():

@@ -8,14 +8,15 @@ PAL = dict(LOCAL)
 PAL.update({
     "0": "173a30",  # foliage in shadow
     "9": "22553c",  # foliage
-    "#": "ffe89040",  # warm light spill
+    "#": "ffb05a34",  # warm light spill
     "%": "62e8f838",  # cool light spill
     "&": "ff5aa838",  # pink light spill
     "+": "62e8f820",
+    "*": "1d4650",  # window spandrel steel
     "@": "c9843c",  # lamp-lit room, muted so the facade stays calm
     "$": "93552e",  # lamp-lit room, far corner
     "=": "ff5aa820",
-    "-": "ffe89020",
+    "-": "ffb05a1c",
 })
 
 
@@ -121,13 +122,13 @@ def window_frame():
     # Mid band: riveted steel spandrels under the upper lights.
     for x0 in (2, 31):
         c.rect(x0, 28, x0 + 14, 47, "k")
-        c.rect(x0 + 1, 29, x0 + 13, 46, "t")
-        c.hline(x0 + 1, x0 + 13, 29, "T")
-        c.vline(x0 + 1, 29, 45, "T")
+        c.rect(x0 + 1, 29, x0 + 13, 46, "*")
+        c.hline(x0 + 1, x0 + 13, 29, "t")
+        c.vline(x0 + 1, 29, 45, "t")
         for y in range(33, 45, 3):
             c.hline(x0 + 3, x0 + 11, y, "k")
         for x, y in ((x0 + 2, 31), (x0 + 12, 31), (x0 + 2, 45), (x0 + 12, 45)):
-            c.put(x, y, "C")
+            c.put(x, y, "T")
     # Pane openings.
     for x0 in (2, 31):
         for y0, y1 in ((3, 26), (48, 71)):
@@ -147,6 +148,18 @@ def window_frame():
                  header="window: a window bay; the game draws its four panes into the openings")
 
 
+def warm_fill(c):
+    """A lamp-lit room: bright under the ceiling, falling off towards the floor."""
+    for y in range(c.h):
+        for x in range(c.w):
+            t = y / c.h
+            col = "O" if 1 <= y <= 2 else "@"
+            if t > 0.62 or (t > 0.5 and dither(x, y, 0.5)):
+                col = "$"
+            c.put(x, y, col)
+    c.hline(0, c.w - 1, 0, "$")
+
+
 def pane(top):
     w, h = 13, 22
     frames = []
@@ -164,10 +177,7 @@ def pane(top):
                 c.put(9, 6, "v")
                 c.put(10, 6, "v")
         elif kind in ("warm", "lamp", "plant", "figure"):
-            for y in range(h):
-                for x in range(w):
-                    c.put(x, y, "$" if dither(x, y, y / h * 0.9 - 0.1) else ("@" if y > 3 else "O"))
-            c.hline(0, w - 1, 0, "$")
+            warm_fill(c)
             if kind == "lamp":
                 c.vline(6, 0, 5, "k")
                 c.rect(3, 6, 9, 8, "k")
@@ -195,7 +205,8 @@ def pane(top):
         elif kind == "cool":
             for y in range(h):
                 for x in range(w):
-                    c.put(x, y, "v" if dither(x, y, 0.2 + y / h * 0.7) else "b")
+                    t = y / h
+                    c.put(x, y, "v" if t > 0.55 or (t > 0.4 and dither(x, y, 0.5)) else "b")
             if not top:
                 # TV on a cabinet.
                 c.rect(2, 9, 10, 16, "k")
@@ -203,9 +214,7 @@ def pane(top):
                 c.hline(3, 9, 10, "C")
                 c.rect(1, 17, 11, 21, "x")
         elif kind == "curtain":
-            for y in range(h):
-                for x in range(w):
-                    c.put(x, y, "$" if dither(x, y, 0.4) else "@")
+            warm_fill(c)
             gap = 2 if top else 3
             for x in range(w):
                 edge = abs(x - 6)
@@ -256,16 +265,24 @@ def window_decal():
     """Light from a TV or a sign inside, spilling onto the wall around the bay."""
     w, h = 64, 90
     frames = []
-    seq = [("%", 1.0), ("%", 0.8), ("&", 1.0), ("%", 0.5), ("+", 1.0), ("%", 1.0), ("&", 0.7), ("=", 1.0)]
-    for col, level in seq:
+    # (inner, outer) spill colours per frame; a None inner band is the screen dimming.
+    seq = [("%", "+"), ("%", "+"), ("&", "="), (None, "+"), ("%", "+"), (None, None), ("&", "="), ("%", "+")]
+    for inner, outer in seq:
         c = Canvas(w, h)
         for y in range(h):
             for x in range(w):
                 dx = max(0, abs(x - 31.5) - 24)
                 dy = max(0, abs(y - 44.5) - 37)
-                d = math.hypot(dx, dy)
-                if 0 < d <= 8 and dither(x, y, (1 - d / 8) * level):
-                    c.put(x, y, col)
+                d = max(dx, dy) if dx and dy else dx + dy
+                if 0 < d <= 3 and inner:
+                    c.put(x, y, inner)
+                elif 0 < d <= 6 and outer:
+                    c.put(x, y, outer)
+        # Round off the halo's corners.
+        for cx, cy in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
+            for k in range(4):
+                for j in range(4 - k):
+                    c.put(abs(cx - k), abs(cy - j), ".")
         frames.append(c)
     write_sprite("window_decal", frames, (32, 45), local=PAL,
                  header="window_decal: flickering room light on the wall around a window")
@@ -374,16 +391,14 @@ def cat():
 
 
 def tree_pot():
-    w, h = 30, 58
+    w, h = 31, 58
     c = Canvas(w, h)
     # Trunk.
     c.rect(13, 26, 16, 46, "k")
     c.vline(14, 27, 46, "S")
     c.vline(15, 27, 46, "m")
-    c.put(12, 34, "k")
-    c.put(11, 33, "k")
     # Canopy: overlapping rounds, dark below, moonlit on top left.
-    puffs = [(15, 14, 10), (8, 20, 7), (22, 19, 7), (11, 9, 6), (19, 9, 6), (15, 24, 6)]
+    puffs = [(15, 14, 11), (7, 21, 7), (23, 20, 7), (10, 9, 7), (20, 8, 7), (15, 25, 7), (4, 14, 4), (26, 13, 4)]
     for px, py, pr in puffs:
         c.disc(px, py, pr, "0")
     for px, py, pr in puffs:
@@ -395,7 +410,7 @@ def tree_pot():
         x, y = r.randrange(4, 26), r.randrange(4, 28)
         if c.get(x, y) == "9":
             c.put(x, y, "0")
-    for x, y in ((10, 5), (13, 4), (6, 15), (16, 6)):
+    for x, y in ((9, 5), (12, 4), (5, 16), (17, 4), (3, 12)):
         if c.get(x, y) != ".":
             c.put(x, y, "G")
     c.outline("k")

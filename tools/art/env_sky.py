@@ -104,6 +104,16 @@ def near_layer():
         w = r.randrange(20, 40)
         building(c, x, x + w, r.randrange(212, 226), "x", r, 0.16, r.choice([None, "tank", "antenna", None]))
         x += w + r.randrange(6, 22)
+    # Rooftop neon on a few of the near towers: the city is awake.
+    for x, y, w, col in ((58, 218, 9, "P"), (187, 214, 7, "c"), (262, 220, 10, "P"), (120, 222, 6, "O")):
+        top = y
+        while top < H and c.get(x + w // 2, top) == ".":
+            top += 1
+        c.rect(x - 1, top - 5, x + w, top - 1, "k")
+        c.hline(x, x + w - 1, top - 3, col)
+        c.put(x, top - 3, "w")
+        c.vline(x + 1, top - 1, top - 1, "x")
+        c.vline(x + w - 2, top - 1, top - 1, "x")
     return c
 
 
@@ -146,27 +156,27 @@ def back_effect():
                  header="back_effect_back: sweeping searchlights and a neon haze behind the skyline")
 
 
-def cloud(name, w, h, seed, puffs):
+def cloud(name, w, h, puffs):
+    """Puffs cut flat along the bottom; moonlit rims on top, a dark belly below."""
     c = Canvas(w, h)
-    r = rng(seed)
+    flat = h - 3
     for px, py, pr in puffs:
         c.disc(px, py, pr, "n")
-    # Moonlit tops, shaded bellies.
+    for y in range(flat + 1, h):
+        c.hline(0, w - 1, y, ".")
     for y in range(h):
         for x in range(w):
             if c.get(x, y) != "n":
                 continue
-            if c.get(x, y - 2) == ".":
-                c.put(x, y, "E" if c.get(x, y - 1) == "." else "V")
-            elif c.get(x, y + 2) == ".":
-                c.put(x, y, "v" if dither(x, y, 0.5) else "n")
-    base = max(py + pr for _, py, pr in puffs)
-    for x in range(w):
-        for y in range(int(base) - 1, h):
-            if c.get(x, y) != ".":
-                c.put(x, y, "N")
+            if c.get(x, y - 1) == ".":
+                c.put(x, y, "E")
+            elif c.get(x, y - 2) == "." or c.get(x - 2, y - 1) == ".":
+                c.put(x, y, "V")
+            elif y >= flat - 2:
+                c.put(x, y, "N" if y == flat or dither(x, y, 0.5) else "n")
+            elif y < flat - 6:
+                c.put(x, y, "v")
     c.outline("k")
-    del r
     write_sprite(name, [c], (w // 2, h // 2), header=name + ": a night cloud, drawn translucent")
 
 
@@ -175,8 +185,8 @@ def main():
     write_sprite("back_sky", [near, far], (0, 0), local=LOCAL,
                  header="back_sky: frame 0 the skyline drawn over frame 1, the night sky")
     back_effect()
-    cloud("cloud_1", 88, 26, 3, [(14, 18, 7), (28, 12, 10), (46, 10, 9), (62, 14, 9), (76, 18, 7), (40, 18, 8)])
-    cloud("cloud_2", 66, 22, 5, [(12, 15, 6), (26, 10, 8), (42, 11, 8), (54, 15, 6), (32, 16, 6)])
+    cloud("cloud_1", 88, 28, [(13, 20, 7), (27, 14, 10), (45, 11, 10), (61, 15, 9), (75, 20, 7), (40, 20, 8)])
+    cloud("cloud_2", 66, 24, [(11, 17, 6), (25, 12, 8), (40, 11, 8), (53, 16, 7), (32, 18, 6)])
 
 
 if __name__ == "__main__":
