@@ -491,6 +491,55 @@ def crop_frames(frames, origin):
     return out, (origin[0] - x0, origin[1] - y0)
 
 
+def bounds(c):
+    pts = c.opaque()
+    return min(x for x, _ in pts), min(y for _, y in pts), max(x for x, _ in pts), max(y for _, y in pts)
+
+
+def rig_box(kinds):
+    """Bounds of every drawn rig in both facings, relative to the body centre, as the game places parts."""
+    lo_x = lo_y = 10 ** 6
+    hi_x = hi_y = -(10 ** 6)
+    for k in kinds:
+        bw, bh = k["body"][0].w, k["body"][0].h
+        hh = k["head"][0].h
+        for gap in k["gaps"]:
+            hc = -bh / 2 - hh / 2 - gap
+            hb = -bh / 2 - gap
+            for s in (1, -1):
+                at = {
+                    "flame": (15 * s, 8), "jetpack": ((math.ceil(bw / 2) - 3) * s, -3), "neck": (0, hb),
+                    "feet": (0, bh / 2), "hr": (-bw / 2 * s, -bh / 2), "head": (0, hc), "body": (0, 0),
+                    "phones": (-s, hc - 9), "eyes": (-3 * s, hc - 2), "mouth": (-3 * s, hb - 5),
+                    "panel": (-3 * s, 0), "hl": (bw / 2 * s, -bh / 2), "face": (-3 * s, hc - 2),
+                    "jason_w": (-s * (bw / 2 + 7), hc + 2), "jface": (-3 * s, hc), "blood": (-3 * s, hb - 5),
+                    "filthy_w": (-s * (bw / 2 + 6), hc), "patch": (-6 * s, hc - 4),
+                }
+                for slot, part in k.items():
+                    if slot == "gaps":
+                        continue
+                    c, o = part
+                    px, py = at[slot]
+                    x0, y0, x1, y1 = bounds(c)
+                    if s > 0:
+                        ax0, ax1 = px + x0 - o[0], px + x1 - o[0]
+                    else:
+                        ax0, ax1 = px - x1 + o[0] - 1, px - x0 + o[0] - 1
+                    lo_x = min(lo_x, math.floor(ax0))
+                    hi_x = max(hi_x, math.ceil(ax1))
+                    lo_y = min(lo_y, math.floor(py + y0 - o[1]))
+                    hi_y = max(hi_y, math.ceil(py + y1 - o[1]))
+    return lo_x, lo_y, hi_x, hi_y
+
+
+def mask(kinds):
+    x0, y0, x1, y1 = rig_box(kinds)
+    c = Canvas(x1 - x0 + 1, y1 - y0 + 1)
+    for x, y in rect(0, 0, c.w - 1, c.h - 1):
+        c.set(x, y, "w")
+    return c, (-x0, -y0)
+
+
 def main():
     write_sprite("baddie_body", [body()], (9, 8), comment="baddie torso in three-quarter view")
     write_sprite("baddie_head", [head()], (8, 6), comment="baddie head with a visor; origin at the centre")
@@ -541,6 +590,28 @@ def main():
     c, o = filthy_weapon()
     write_sprite("filthy_weapon", [c], o, comment="walking cane")
     write_sprite("filthy_eye_patch", [filthy_eye_patch()], (2, 0), comment="monocle on a chain")
+
+    flames = Canvas(8, 13)
+    for f in flame_frames():
+        flames.paste(f, 0, 0)
+    std = dict(
+        flame=(flames, (4, 0)), jetpack=(jetpack(), (0, 5)), neck=(neck(), (3, 0)), feet=(feet(), (8, 0)),
+        hr=hand_right(), head=(head(), (8, 6)), body=(body(), (9, 8)), phones=(headphones(), (9, 0)),
+        eyes=(eyes(), (4, 2)), mouth=(mouth(), (3, 1)), panel=(panel(), (4, 3)), hl=hand_left(), gaps=(2, 3),
+    )
+    kinds = [std]
+    kinds.append(dict(std, neck=(rhino_neck(), (4, 0)), feet=(rhino_feet(), (9, 0)), hr=rhino_hand(True),
+                      head=(rhino_head(), (8, 6)), body=(body(20, 18, bulky=True), (10, 9)),
+                      phones=(headphones("O", "Y"), (9, 0)), panel=(rhino_panel(), (5, 3)), hl=rhino_hand(False),
+                      face=(rhino_face(), (9, 6)), gaps=(2,)))
+    kinds.append(dict(std, hr=hand_right_2(), head=(jason_head(), (8, 6)), jason_w=jason_weapon(),
+                      jface=(jason_face(), (4, 1)), gaps=(2,)))
+    kinds.append(dict(std, hr=hand_right_2(), hl=hand_left_zombie(), eyes=(eyes_zombie(), (4, 2)),
+                      blood=(zombie_blood(), (3, 1)), gaps=(2,)))
+    kinds.append(dict(std, hr=hand_right_2(), filthy_w=filthy_weapon(), patch=(filthy_eye_patch(), (2, 0)), gaps=(2,)))
+    c, o = mask(kinds)
+    write_sprite("baddie_mask", [c], o, bbox=(0, 0, c.w - 1, c.h - 1),
+                 comment="baddie collision box: every kind's rig in both facings, never drawn")
 
 
 if __name__ == "__main__":

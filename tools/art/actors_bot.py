@@ -438,6 +438,52 @@ def crop(frames, origin):
     return out, (origin[0] - x0, origin[1] - y0)
 
 
+QUESTION = """
+.kkkkk.
+kCCCCCk
+kCkkkCCk
+.k..kCCk
+...kCCk.
+..kCCk..
+..kCCk..
+...kk...
+..kCCk..
+..kCCk..
+...kk...
+"""
+
+
+def place(dst, part, origin, x, y, mirror=False):
+    if mirror:
+        part = part.mirrored()
+        origin = (part.w - origin[0], origin[1])
+    dst.paste(part, int(math.floor(x - origin[0])), int(math.floor(y - origin[1])))
+
+
+def drop_bass_preview():
+    """Every rig part stacked by the game's rules, then flooded dark: a character still to come."""
+    c = Canvas(48, 64)
+    x, y = 24, 40
+    hy = y - BODY_H / 2 - 2
+    rh, ro = crop([arm(h) for h, _ in POSES], (ARM_OX, ARM_OY))
+    lh, lo = crop([arm(POSES[0][0])], (ARM_OX, ARM_OY))
+    place(c, neck(), (4, 1), x, hy + 1)
+    place(c, feet(), (11, 2), x, round(y + 1 + BODY_H / 2))
+    place(c, head(), (10, 18), x, hy)
+    place(c, body(), (11, 10), x, y)
+    place(c, headphones(), (13, 13), x, hy - 8)
+    place(c, lh[0], lo, x - BODY_W / 2, y - 6, mirror=True)
+    place(c, rh[0], ro, x + BODY_W / 2, y - 6)
+    shape = c.opaque()
+    out = Canvas(c.w, c.h)
+    shade(out, shape, "N", "v", "N")
+    out.outline("K")
+    q = Canvas.parse(QUESTION)
+    out.paste(q, x - 4, int(hy) - 14)
+    (frame,), o = crop([out], (x, y))
+    return frame, o
+
+
 def main():
     write_sprite("bot_body", [body()], (11, 10), comment="bot torso, tinted by the character colour")
     write_sprite("bot_head", [head()], (10, 18), comment="bot head with its dark face screen; origin at the bottom centre")
@@ -467,6 +513,9 @@ def main():
     write_sprite("bot_weapon", frames[n:], o, comment="the bag in the throwing hand: rest, swing, release")
     left, lo = crop([arm(POSES[0][0])], (ARM_OX, ARM_OY))
     write_sprite("bot_hand_left", left, lo, comment="resting arm, origin at the shoulder; the game mirrors it")
+
+    pv, o = drop_bass_preview()
+    write_sprite("bot_drop_bass_preview", [pv], o, comment="a locked character: a dark bot outline with a question mark")
 
     rot = [bag(-math.pi / 2 + i * 2 * math.pi / 8) for i in range(8)]
     write_sprite("weapon_bag_rotate", rot, (7, 7), comment="thrown bag, tumbling")
