@@ -1,0 +1,18 @@
+// Writes the game's sounds out as WAV files, for listening to and inspecting them.
+#pragma once
+
+#include <string>
+
+#include "platform/audio/sample_buffer.hpp"
+
+namespace rf::audio {
+
+// Writes `b` as a 16-bit PCM mono WAV. Returns false with *error set when the file cannot be
+// written.
+bool write_wav(const std::string& path, const sample_buffer& b, std::string* error);
+
+// Writes every embedded sound as DIR/NAME.wav (a track as exactly one loop), creating DIR if
+// needed. Prints what it did; returns 0 on success and 2 (after printing the reason) on failure.
+int export_sounds(const std::string& dir);
+
+} // namespace rf::audio

@@ -1,0 +1,37 @@
+// Finds the game's sound descriptions among the embedded assets, renders them once and registers
+// them with a mixer.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/mixer.hpp"
+#include "platform/audio/sample_buffer.hpp"
+
+namespace rf::audio {
+
+struct sound_file {
+    std::string_view path; // relative to assets/: "sounds/NAME.sfx" or "music/NAME.song"
+    std::string_view text;
+};
+
+struct rendered_sound {
+    std::string name;
+    bool is_music = false;
+    const sample_buffer* buffer = nullptr; // owned by the render cache; lives for the program
+};
+
+// Renders every effect and track among `files` (other paths are skipped). Results are cached by
+// path and content, so asking again costs nothing. On an error returns false with *error set.
+bool render_files(const std::vector<sound_file>& files, std::vector<rendered_sound>& out,
+                  std::string* error);
+
+// The same for every sounds/*.sfx and music/*.song embedded in the executable.
+bool render_all(std::vector<rendered_sound>& out, std::string* error);
+
+// Registers `files` (or all embedded sounds) with the mixer, music as music.
+bool load_files(mixer& m, const std::vector<sound_file>& files, std::string* error);
+bool load_all(mixer& m, std::string* error);
+
+} // namespace rf::audio

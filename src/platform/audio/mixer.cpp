@@ -1,0 +1,227 @@
+// The sound mixer: voice allocation by priority, volume buses and the output limiter.
+#include "platform/audio/mixer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rf::audio {
+namespace {
+
+constexpr double fade_seconds = 0.004;
+
+// Transparent below the knee, then bends smoothly towards full scale: eight loud voices at once
+// come out squashed but never clipped.
+inline float soft_limit(float x) {
+    constexpr float knee = 0.6f;
+    constexpr float room = (1.0f - knee) * 0.98f;
+    const float a = std::abs(x);
+    if (a <= knee) return x;
+    const float y = knee + room * std::tanh((a - knee) / room);
+    return std::copysign(y, x);
+}
+
+inline float clamp01(double v) {
+    return float(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0));
+}
+
+// Linear interpolation between neighbouring samples; past the end it reads the start again when
+// looping and silence otherwise.
+inline float read(const std::vector<float>& s, double pos, bool loop) {
+    const std::size_t n = s.size();
+    const auto i = std::size_t(pos);
+    const float frac = float(pos - double(i));
+    const float a = s[i];
+    const float b = i + 1 < n ? s[i + 1] : (loop ? s[0] : 0.0f);
+    return a + (b - a) * frac;
+}
+
+// Moves a play position on by `by` source samples. Returns false when a one-shot has ended.
+inline bool advance(double& pos, double by, std::size_t size, bool loop) {
+    pos += by;
+    const auto n = double(size);
+    if (pos < n) return true;
+    if (!loop) return false;
+    pos = std::fmod(pos, n);
+    return true;
+}
+
+} // namespace
+
+mixer::mixer(int voices, int rate)
+    : rate_(rate > 0 ? rate : 44100), voices_(std::size_t(std::max(voices, 1))),
+      fades_(voices_.size() * 2) {}
+
+const mixer::sound* mixer::find(std::string_view name) const {
+    for (const auto& s : sounds_) {
+        if (s->name == name) return s.get();
+    }
+    return nullptr;
+}
+
+void mixer::add(std::string name, sample_buffer buffer, bool is_music) {
+    for (auto& s : sounds_) {
+        if (s->name != name) continue;
+        // Nothing may keep reading the old samples once they are replaced.
+        for (voice& v : voices_) {
+            if (v.source == s.get()) v = voice{};
+        }
+        for (fade& f : fades_) {
+            if (f.source == s.get()) f = fade{};
+        }
+        s->buffer = std::move(buffer);
+        s->is_music = is_music;
+        return;
+    }
+    sounds_.push_back(std::make_unique<sound>(sound{std::move(name), std::move(buffer), is_music}));
+}
+
+bool mixer::has(std::string_view name) const {
+    return find(name) != nullptr;
+}
+
+void mixer::release(voice& v) {
+    if (!v.source) return;
+    fade* slot = &fades_[0];
+    for (fade& f : fades_) {
+        if (f.left < slot->left) slot = &f;
+    }
+    const int frames = std::max(1, int(std::lround(fade_seconds * rate_)));
+    *slot = fade{v.source, v.position, v.step, v.gain, v.loop, frames};
+    v = voice{};
+}
+
+bool mixer::play(std::string_view name, int priority, bool loop, double gain) {
+    const sound* s = find(name);
+    if (!s || s->buffer.samples.empty()) return false;
+    if (s->is_music) {
+        for (const voice& v : voices_) {
+            if (v.source == s) return true;
+        }
+    }
+    voice* slot = nullptr;
+    for (voice& v : voices_) {
+        if (!v.source) {
+            slot = &v;
+            break;
+        }
+    }
+    if (!slot) {
+        voice* weakest = &voices_[0];
+        for (voice& v : voices_) {
+            if (v.priority < weakest->priority ||
+                (v.priority == weakest->priority && v.started < weakest->started)) {
+                weakest = &v;
+            }
+        }
+        if (weakest->priority > priority) return false;
+        release(*weakest);
+        slot = weakest;
+    }
+    slot->source = s;
+    slot->position = 0.0;
+    slot->step = double(s->buffer.rate > 0 ? s->buffer.rate : rate_) / rate_;
+    slot->gain = float(std::max(0.0, std::isfinite(gain) ? gain : 0.0));
+    slot->priority = priority;
+    slot->loop = loop;
+    slot->started = next_start_++;
+    return true;
+}
+
+bool mixer::is_playing(std::string_view name) const {
+    for (const voice& v : voices_) {
+        if (v.source && v.source->name == name) return true;
+    }
+    return false;
+}
+
+void mixer::stop(std::string_view name) {
+    for (voice& v : voices_) {
+        if (v.source && v.source->name == name) release(v);
+    }
+}
+
+void mixer::stop_all() {
+    for (voice& v : voices_)
+        release(v);
+}
+
+void mixer::set_music_volume(double v) {
+    music_volume_ = clamp01(v);
+}
+void mixer::set_effects_volume(double v) {
+    effects_volume_ = clamp01(v);
+}
+void mixer::set_muted(bool m) {
+    muted_ = m;
+}
+
+int mixer::voices_in_use() const {
+    return int(std::count_if(voices_.begin(), voices_.end(),
+                             [](const voice& v) { return v.source != nullptr; }));
+}
+
+void mixer::mix(float* out, int frames) {
+    if (frames <= 0) return;
+    // Bus levels ramp across the block from where they were to where the settings put them.
+    const float music_from = music_level_, effects_from = effects_level_;
+    const float music_to = muted_ ? 0.0f : music_volume_;
+    const float effects_to = muted_ ? 0.0f : effects_volume_;
+    music_level_ = music_to;
+    effects_level_ = effects_to;
+
+    if (!out) {
+        for (voice& v : voices_) {
+            if (!v.source) continue;
+            if (!advance(v.position, v.step * frames, v.source->buffer.samples.size(), v.loop)) {
+                v = voice{};
+            }
+        }
+        for (fade& f : fades_) {
+            f.left = std::max(0, f.left - frames);
+            if (f.left == 0) f = fade{};
+        }
+        return;
+    }
+
+    std::fill(out, out + std::size_t(frames) * 2, 0.0f);
+    const float inv = 1.0f / float(frames);
+    auto bus = [&](bool music, int i) {
+        const float u = float(i + 1) * inv;
+        return music ? music_from + (music_to - music_from) * u
+                     : effects_from + (effects_to - effects_from) * u;
+    };
+
+    for (voice& v : voices_) {
+        if (!v.source) continue;
+        const std::vector<float>& s = v.source->buffer.samples;
+        const bool music = v.source->is_music;
+        for (int i = 0; i < frames; ++i) {
+            const float x = read(s, v.position, v.loop) * v.gain * bus(music, i);
+            out[2 * i] += x;
+            out[2 * i + 1] += x;
+            if (!advance(v.position, v.step, s.size(), v.loop)) {
+                v = voice{};
+                break;
+            }
+        }
+    }
+    const int fade_frames = std::max(1, int(std::lround(fade_seconds * rate_)));
+    for (fade& f : fades_) {
+        if (!f.source) continue;
+        const std::vector<float>& s = f.source->buffer.samples;
+        const bool music = f.source->is_music;
+        for (int i = 0; i < frames && f.left > 0; ++i, --f.left) {
+            const float ramp = float(f.left) / float(fade_frames);
+            const float x = read(s, f.position, f.loop) * f.gain * ramp * bus(music, i);
+            out[2 * i] += x;
+            out[2 * i + 1] += x;
+            if (!advance(f.position, f.step, s.size(), f.loop)) f.left = 1;
+        }
+        if (f.left <= 0) f = fade{};
+    }
+
+    for (int i = 0; i < frames * 2; ++i)
+        out[i] = soft_limit(out[i]);
+}
+
+} // namespace rf::audio

@@ -1,0 +1,75 @@
+// The SDL audio output.
+#include "platform/sdl/sdl_audio.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace rf {
+
+sdl_audio::~sdl_audio() {
+    close();
+}
+
+bool sdl_audio::open(audio::mixer& m) {
+    close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "rivetfall: no audio device (%s); running without sound\n",
+                     SDL_GetError());
+        return false;
+    }
+    subsystem_ = true;
+    mixer_ = &m;
+
+    SDL_AudioSpec want{};
+    want.freq = m.rate();
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &sdl_audio::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the hardware wants, and the mixer keeps
+    // its own rate and layout.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        std::fprintf(stderr, "rivetfall: no audio device (%s); running without sound\n",
+                     SDL_GetError());
+        close();
+        return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void sdl_audio::close() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+    }
+    if (subsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+    }
+    mixer_ = nullptr;
+}
+
+void sdl_audio::lock() {
+    if (device_ != 0) SDL_LockAudioDevice(device_);
+}
+
+void sdl_audio::unlock() {
+    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+}
+
+void sdl_audio::callback(void* user, unsigned char* stream, int len) {
+    auto* self = static_cast<sdl_audio*>(user);
+    const int frames = len / int(2 * sizeof(float));
+    if (self->mixer_) {
+        self->mixer_->mix(reinterpret_cast<float*>(stream), frames);
+    } else {
+        SDL_memset(stream, 0, std::size_t(len));
+    }
+}
+
+} // namespace rf

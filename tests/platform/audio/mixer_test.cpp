@@ -1,0 +1,234 @@
+// Tests of the mixer: voice give-way by priority, music that never restarts, stopping, looping,
+// volume buses and the limiter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/audio/mixer.hpp"
+
+namespace rf::audio {
+namespace {
+
+sample_buffer constant(float value, std::size_t frames, int rate = 44100) {
+    sample_buffer b;
+    b.rate = rate;
+    b.samples.assign(frames, value);
+    return b;
+}
+
+// Each sample holds its own index (scaled), so the output tells where playback stands.
+sample_buffer ramp(std::size_t frames) {
+    sample_buffer b;
+    for (std::size_t i = 0; i < frames; ++i)
+        b.samples.push_back(float(i) * 1e-5f);
+    return b;
+}
+
+constexpr int effect_priority = 65;
+constexpr int music_priority = 75;
+
+class MixerTest : public ::testing::Test {
+  protected:
+    MixerTest() {
+        for (int i = 1; i <= 9; ++i)
+            m.add("fx" + std::to_string(i), constant(0.1f, 44100), false);
+        m.add("track", constant(0.1f, 44100), true);
+        m.add("ramp", ramp(40000), true);
+    }
+
+    // One stereo frame, left channel.
+    float next_frame() {
+        float lr[2] = {0, 0};
+        m.mix(lr, 1);
+        return lr[0];
+    }
+
+    mixer m{8};
+};
+
+TEST_F(MixerTest, LowerPriorityGivesWayAndMusicSurvivesNineEffects) {
+    // Track first, then nine effects: the track and seven effects fill the voices, then the
+    // eighth and ninth effects each take the oldest effect's voice.
+    ASSERT_TRUE(m.play("track", music_priority, true, 1.0));
+    for (int i = 1; i <= 9; ++i) {
+        EXPECT_TRUE(m.play("fx" + std::to_string(i), effect_priority, false, 1.0)) << i;
+    }
+    EXPECT_TRUE(m.is_playing("track"));
+    EXPECT_FALSE(m.is_playing("fx1"));
+    EXPECT_FALSE(m.is_playing("fx2"));
+    for (int i = 3; i <= 9; ++i) {
+        EXPECT_TRUE(m.is_playing("fx" + std::to_string(i))) << i;
+    }
+    EXPECT_EQ(m.voices_in_use(), 8);
+}
+
+TEST_F(MixerTest, TrackStartedOnFullVoicesTakesTheOldestEffect) {
+    for (int i = 1; i <= 8; ++i)
+        m.play("fx" + std::to_string(i), effect_priority, false, 1.0);
+    m.mix(nullptr, 100);
+    EXPECT_TRUE(m.play("track", music_priority, true, 1.0));
+    EXPECT_TRUE(m.play("fx9", effect_priority, false, 1.0)); // now fx2 is the oldest effect
+    EXPECT_TRUE(m.is_playing("track"));
+    EXPECT_FALSE(m.is_playing("fx1"));
+    EXPECT_FALSE(m.is_playing("fx2"));
+    for (int i = 3; i <= 9; ++i)
+        EXPECT_TRUE(m.is_playing("fx" + std::to_string(i))) << i;
+    EXPECT_EQ(m.voices_in_use(), 8);
+}
+
+TEST_F(MixerTest, NewSoundFailsWhenEveryVoiceOutranksIt) {
+    mixer small(2);
+    small.add("a", constant(0.1f, 1000), false);
+    small.add("b", constant(0.1f, 1000), false);
+    small.add("c", constant(0.1f, 1000), false);
+    ASSERT_TRUE(small.play("a", 70, false, 1.0));
+    ASSERT_TRUE(small.play("b", 80, false, 1.0));
+    EXPECT_FALSE(small.play("c", 60, false, 1.0));
+    EXPECT_TRUE(small.play("c", 70, false, 1.0)); // equal priority gives way
+    EXPECT_FALSE(small.is_playing("a"));
+    EXPECT_TRUE(small.is_playing("b"));
+    EXPECT_FALSE(small.play("missing", 99, false, 1.0));
+    EXPECT_FALSE(small.has("missing"));
+    EXPECT_TRUE(small.has("a"));
+}
+
+TEST_F(MixerTest, MusicStartedTwiceKeepsItsPlace) {
+    ASSERT_TRUE(m.play("ramp", music_priority, true, 1.0));
+    m.mix(nullptr, 1000);
+    EXPECT_TRUE(m.play("ramp", music_priority, true, 1.0));
+    EXPECT_EQ(m.voices_in_use(), 1);
+    EXPECT_NEAR(next_frame(), 1000e-5f, 1e-6f);
+    EXPECT_NEAR(next_frame(), 1001e-5f, 1e-6f);
+}
+
+TEST_F(MixerTest, EffectsOverlapWhenStartedAgain) {
+    m.play("fx1", effect_priority, false, 1.0);
+    m.play("fx1", effect_priority, false, 1.0);
+    EXPECT_EQ(m.voices_in_use(), 2);
+    EXPECT_NEAR(next_frame(), 0.2f, 1e-6f);
+}
+
+TEST_F(MixerTest, StopEndsEveryVoiceOfOneSoundAndFadesItOut) {
+    m.play("fx1", effect_priority, false, 1.0);
+    m.play("fx1", effect_priority, false, 1.0);
+    m.play("track", music_priority, true, 1.0);
+    m.stop("fx1");
+    EXPECT_FALSE(m.is_playing("fx1"));
+    EXPECT_TRUE(m.is_playing("track"));
+    EXPECT_EQ(m.voices_in_use(), 1);
+
+    // The stopped sound ramps down over a few milliseconds instead of stepping to silence.
+    std::vector<float> out(2 * 441);
+    m.mix(out.data(), 441);
+    EXPECT_GT(out[0], 0.25f);
+    EXPECT_LT(out[0], 0.31f);
+    for (std::size_t i = 2; i < out.size(); i += 2)
+        EXPECT_LE(out[i], out[i - 2] + 1e-6f);
+    EXPECT_NEAR(out[out.size() - 2], 0.1f, 1e-6f);
+
+    m.stop_all();
+    EXPECT_FALSE(m.is_playing("track"));
+    EXPECT_EQ(m.voices_in_use(), 0);
+    m.mix(out.data(), 441);
+    EXPECT_EQ(out[out.size() - 2], 0.0f);
+}
+
+TEST_F(MixerTest, LoopsRunOnAndOneShotsEnd) {
+    struct loop_case {
+        bool loop;
+        int rate;
+        bool with_output;
+        int frames_until_end; // -1: never
+    };
+    const loop_case cases[] = {
+        {false, 44100, true, 100}, {false, 44100, false, 100},
+        {false, 22050, true, 200}, // half-rate sounds play for twice as many frames
+        {true, 44100, true, -1},   {true, 44100, false, -1},
+    };
+    for (const loop_case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "loop " << c.loop << " rate " << c.rate << " output " << c.with_output);
+        mixer mx;
+        mx.add("s", constant(0.1f, 100, c.rate), c.loop);
+        ASSERT_TRUE(mx.play("s", 50, c.loop, 1.0));
+        std::vector<float> out(2 * 1000);
+        const auto run = [&](int frames) { mx.mix(c.with_output ? out.data() : nullptr, frames); };
+        if (c.frames_until_end > 0) {
+            run(c.frames_until_end - 1);
+            EXPECT_TRUE(mx.is_playing("s"));
+            run(1);
+            EXPECT_FALSE(mx.is_playing("s"));
+        } else {
+            run(1000);
+            run(337);
+            EXPECT_TRUE(mx.is_playing("s"));
+            if (c.with_output) {
+                EXPECT_NEAR(out[2 * 336], 0.1f, 1e-6f);
+            }
+        }
+    }
+}
+
+TEST_F(MixerTest, BusesScaleEffectsAndMusicSeparately) {
+    m.play("fx1", effect_priority, false, 1.0);
+    m.play("track", music_priority, true, 0.5);
+    m.set_effects_volume(0.5);
+    m.set_music_volume(0.0);
+    std::vector<float> out(2 * 256);
+    m.mix(out.data(), 256); // the change ramps over this block
+    EXPECT_NEAR(next_frame(), 0.1f * 0.5f, 1e-6f);
+
+    m.set_effects_volume(0.0);
+    m.set_music_volume(1.0);
+    m.mix(out.data(), 256);
+    EXPECT_NEAR(next_frame(), 0.1f * 0.5f, 1e-6f); // the track at its own gain 0.5
+
+    m.set_muted(true);
+    EXPECT_TRUE(m.muted());
+    m.mix(out.data(), 256);
+    EXPECT_EQ(next_frame(), 0.0f);
+    EXPECT_TRUE(m.is_playing("track")); // muted sound still plays on
+}
+
+TEST_F(MixerTest, LimiterKeepsEightFullScaleVoicesInRangeAndLeavesQuietSoundAlone) {
+    sample_buffer square;
+    for (int i = 0; i < 4410; ++i)
+        square.samples.push_back((i / 50) % 2 ? 1.0f : -1.0f);
+    mixer loud(8);
+    loud.add("loud", square, false);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(loud.play("loud", 1, false, 1.0));
+    std::vector<float> out(2 * 4410);
+    loud.mix(out.data(), 4410);
+    float biggest = 0.0f;
+    for (float s : out) {
+        ASSERT_TRUE(std::isfinite(s));
+        biggest = std::max(biggest, std::abs(s));
+    }
+    EXPECT_LE(biggest, 1.0f);
+    EXPECT_GT(biggest, 0.9f); // limited, not merely turned down
+
+    // A sum that is already quiet passes through untouched.
+    mixer quiet(8);
+    quiet.add("q", constant(0.05f, 100), false);
+    for (int i = 0; i < 8; ++i)
+        quiet.play("q", 1, false, 1.0);
+    float lr[2];
+    quiet.mix(lr, 1);
+    EXPECT_NEAR(lr[0], 0.4f, 1e-6f);
+    EXPECT_EQ(lr[0], lr[1]);
+}
+
+TEST_F(MixerTest, ReplacingAPlayingSoundStopsIt) {
+    m.play("fx1", effect_priority, false, 1.0);
+    m.add("fx1", constant(0.3f, 10), false);
+    EXPECT_FALSE(m.is_playing("fx1"));
+    m.mix(nullptr, 1000); // the fade of the old samples is gone too: nothing reads freed memory
+    m.play("fx1", effect_priority, false, 1.0);
+    EXPECT_NEAR(next_frame(), 0.3f, 1e-6f);
+}
+
+} // namespace
+} // namespace rf::audio
