@@ -1,0 +1,287 @@
+// The engine layer's rules that are easy to get wrong: the room, the tick's order, timers,
+// animations, motion, collision and view tests.
+#include "platform/engine.hpp"
+#include "platform/num.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace rf {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+void note(const std::string& s) {
+    if (journal) journal->push_back(s);
+}
+
+class thing : public instance {
+public:
+    static constexpr const char* kind_name_v = "thing";
+    std::string tag = "thing";
+    int creations = 0;
+    void on_create() override { ++creations; }
+    void on_step() override { note("step " + tag); }
+    void on_timer(int n) override { note("timer " + tag + " " + std::to_string(n)); }
+    void on_destroy() override { note("destroy " + tag); }
+    void on_room_start() override { note("room_start " + tag); }
+    void on_outside_view() override { note("outside " + tag); }
+    void on_animation_end() override { note("animation_end " + tag); }
+    void on_pointer_press(double, double) override { note("press " + tag); }
+    void on_pointer_release(double, double) override { note("release " + tag); }
+    void fields(field_visitor& v) override {
+        instance::fields(v);
+        v.field("tag", tag);
+    }
+};
+
+class special_thing : public thing {
+public:
+    static constexpr const char* kind_name_v = "special_thing";
+    void on_create() override {
+        thing::on_create();
+        tag = "special";
+    }
+};
+
+// Creates a child during its step: the child must wait for the next tick to step.
+class spawner : public thing {
+public:
+    static constexpr const char* kind_name_v = "spawner";
+    void on_step() override {
+        thing::on_step();
+        if (!spawned) {
+            spawned = true;
+            auto& c = eng().world.create<thing>(0, 0);
+            c.tag = "child";
+        }
+    }
+    bool spawned = false;
+};
+
+struct engine_fixture : ::testing::Test {
+    engine e{engine_options{}};
+    std::vector<std::string> log;
+    sprite box16;
+
+    void SetUp() override {
+        journal = &log;
+        e.kinds.add<thing>("thing");
+        e.kinds.add<special_thing>("special_thing", "thing");
+        e.kinds.add<spawner>("spawner", "thing");
+        box16.name = "box16";
+        box16.width = box16.height = 16;
+        box16.origin_x = box16.origin_y = 8;
+        box16.bbox = {0, 0, 15, 15};
+        box16.frames.assign(4, std::vector<std::uint32_t>(256, 0xffffffffu));
+        e.sprites.add(box16);
+        e.cam = {0, 0, 320, 480};
+        e.goto_room("none");
+    }
+    void TearDown() override { journal = nullptr; }
+};
+
+TEST_F(engine_fixture, kinds_reach_derived_kinds_in_creation_order) {
+    auto& a = e.world.create<thing>(1, 2);
+    auto& b = e.world.create<special_thing>(3, 4);
+    auto& c = e.world.create<thing>(5, 6);
+    std::vector<std::int64_t> seen;
+    e.world.each<thing>([&](thing& t) { seen.push_back(t.id()); });
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{a.id(), b.id(), c.id()}));
+    EXPECT_EQ(e.world.count<thing>(), 3);
+    EXPECT_EQ(e.world.count<special_thing>(), 1);
+    EXPECT_EQ(e.world.first<special_thing>(), &b);
+    EXPECT_EQ(e.world.count_of("thing"), 3);
+    EXPECT_TRUE(b.is_a("thing"));
+    EXPECT_FALSE(a.is_a("special_thing"));
+}
+
+TEST_F(engine_fixture, references_read_missing_once_the_instance_is_gone) {
+    auto& a = e.world.create<thing>(0, 0);
+    instance_ref r = a.ref();
+    EXPECT_EQ(e.world.get(r), &a);
+    e.world.destroy(a);
+    EXPECT_EQ(e.world.get(r), nullptr); // at once, before the sweep
+    e.tick();
+    EXPECT_EQ(e.world.get(r), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"destroy thing"}));
+}
+
+TEST_F(engine_fixture, change_of_kind_keeps_identity_order_and_position) {
+    e.world.create<thing>(0, 0);
+    auto& b = e.world.create<thing>(7, 8);
+    e.world.create<thing>(0, 0);
+    std::int64_t id = b.id();
+    instance* nb = e.world.change_kind(b, "special_thing");
+    auto* sp = dynamic_cast<special_thing*>(nb);
+    ASSERT_NE(sp, nullptr);
+    EXPECT_EQ(sp->id(), id);
+    EXPECT_EQ(sp->x, 7);
+    EXPECT_EQ(sp->y, 8);
+    EXPECT_EQ(sp->creations, 1); // the new kind's creation ran
+    EXPECT_EQ(e.world.get(instance_ref{id}), sp);
+    e.tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"step thing", "step special", "step thing"}));
+}
+
+TEST_F(engine_fixture, restart_drops_the_room_without_destruction_and_keeps_persistent_ones) {
+    room_layout layout;
+    layout.instances.push_back({"thing", 10, 20, {{"tag", "placed"}}});
+    e.world.enter(&layout);
+    auto& keeper = e.world.create<thing>(0, 0);
+    keeper.persistent = true;
+    keeper.tag = "keeper";
+    auto& extra = e.world.create<thing>(0, 0);
+    instance_ref extra_ref = extra.ref();
+    log.clear();
+    e.world.request_restart();
+    e.tick(); // carried out at the end of this tick
+    EXPECT_EQ(e.world.get(extra_ref), nullptr);
+    EXPECT_EQ(e.world.count<thing>(), 2); // the keeper and the placed one, made again
+    EXPECT_EQ(log, (std::vector<std::string>{"step placed", "step keeper", "step thing",
+                                             "room_start keeper"}))
+        << "no destruction handlers on a restart";
+    auto* placed = e.world.first<thing>();
+    EXPECT_EQ(placed->tag, "keeper");
+}
+
+TEST_F(engine_fixture, instances_created_during_the_steps_step_from_the_next_tick) {
+    e.world.create<spawner>(0, 0).tag = "spawner";
+    e.tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"step spawner"}));
+    log.clear();
+    e.tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"step spawner", "step child"}));
+}
+
+TEST_F(engine_fixture, timers_fire_after_their_count_then_stop) {
+    auto& t = e.world.create<thing>(0, 0);
+    struct {
+        double count;
+        int fires_on_tick;
+    } cases[] = {{1, 1}, {2, 2}, {2.1, 3}, {0.5, 1}, {0.03 * 60, 2}};
+    for (auto c : cases) {
+        log.clear();
+        t.set_timer(3, c.count);
+        int fired = -1;
+        for (int tick = 1; tick <= 5; ++tick) {
+            e.tick();
+            for (auto& l : log)
+                if (l == "timer thing 3" && fired < 0) fired = tick;
+        }
+        EXPECT_EQ(fired, c.fires_on_tick) << "count " << c.count;
+        EXPECT_EQ(t.timer(3), -1);
+    }
+    t.set_timer(2, 0);
+    EXPECT_EQ(t.timer(2), -1) << "a count of 0 leaves the timer stopped";
+}
+
+TEST_F(engine_fixture, tick_runs_timers_then_pointer_then_steps) {
+    auto& t = e.world.create<thing>(0, 0);
+    t.set_timer(0, 1);
+    e.queue_input({input_event::type::pointer_down, 0, 10, 10, key::count});
+    e.tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"timer thing 0", "press thing", "step thing"}));
+}
+
+TEST_F(engine_fixture, pointer_positions_pass_through_the_camera) {
+    e.cam.x = 160;
+    e.cam.y = 160;
+    e.queue_input({input_event::type::pointer_down, 2, 10, 128, key::count});
+    e.tick();
+    EXPECT_TRUE(e.input.pointer[2].went_down);
+    EXPECT_TRUE(e.input.pointer[2].held);
+    EXPECT_EQ(e.input.pointer[2].x, 170);
+    EXPECT_EQ(e.input.pointer[2].y, 288);
+    e.tick();
+    EXPECT_FALSE(e.input.pointer[2].went_down);
+    EXPECT_TRUE(e.input.pointer[2].held);
+}
+
+TEST_F(engine_fixture, value_animation_eases_out_and_replaces_the_running_one) {
+    auto& t = e.world.create<thing>(0, 0);
+    int ended = 0;
+    e.animations.start(t, t.y, 0, 100, 120, [&] { ++ended; });
+    for (int i = 0; i < 12; ++i) e.tick();
+    EXPECT_NEAR(t.y, 50, 1e-9);
+    for (int i = 12; i < 60; ++i) e.tick();
+    EXPECT_NEAR(t.y, 100 * (1 - std::pow(2.0, -5)), 1e-9);
+    e.animations.start(t, t.y, 200, 300, 10);
+    EXPECT_EQ(t.y, 200) << "the new slide starts from its own start value";
+    for (int i = 0; i < 200; ++i) e.tick();
+    EXPECT_EQ(t.y, 300);
+    EXPECT_EQ(ended, 0) << "the replaced slide never ends";
+}
+
+TEST_F(engine_fixture, motion_with_gravity_and_parking) {
+    auto& t = e.world.create<thing>(100, 100);
+    t.set_direction(90); // up
+    t.set_speed(6);
+    t.gravity = 0.3;
+    e.tick();
+    EXPECT_NEAR(t.x, 100, 1e-9);
+    EXPECT_NEAR(t.y, 100 - 5.7, 1e-9);
+    double dir = t.direction;
+    t.set_speed(0);
+    t.gravity = 0;
+    e.tick();
+    EXPECT_NEAR(t.y, 94.3, 1e-9);
+    EXPECT_EQ(t.direction, dir) << "a parked instance keeps its direction";
+}
+
+TEST_F(engine_fixture, outside_view_and_animation_end) {
+    auto& t = e.world.create<thing>(160, 240);
+    t.set_sprite(e.sprites.find("box16"));
+    t.frame_speed = 0.5;
+    e.tick();
+    EXPECT_TRUE(log.empty() || log == std::vector<std::string>{"step thing"});
+    t.x = -9; // box from -17 to -1: wholly left of the view
+    log.clear();
+    e.tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"step thing", "outside thing"}));
+    t.x = -8; // touches the edge: still in view
+    log.clear();
+    for (int i = 0; i < 6; ++i) e.tick(); // 4 frames at 0.5: the end passes once in 8 ticks
+    int ends = 0;
+    for (auto& l : log) ends += l == "animation_end thing";
+    EXPECT_EQ(ends, 1);
+    for (auto& l : log) EXPECT_NE(l, "outside thing");
+}
+
+TEST(numbers, tolerant_comparisons_and_text) {
+    double v = 0;
+    for (int i = 0; i < 10; ++i) v += 0.1;
+    EXPECT_TRUE(num::eq(v, 1));
+    EXPECT_TRUE(num::ge(v, 1));
+    EXPECT_FALSE(num::lt(v, 1));
+    struct {
+        double in;
+        const char* out;
+    } cases[] = {{15080, "15080"}, {12.345, "12.35"}, {7.5, "7.50"}, {0, "0"}, {-3, "-3"}, {83.466, "83.47"}, {-0.0, "0"}};
+    for (auto c : cases) EXPECT_EQ(num::to_text(c.in), c.out) << c.in;
+    EXPECT_EQ(num::to_exact_text(0.1), "0.1");
+    EXPECT_EQ(std::stod(num::to_exact_text(83.466666666)), 83.466666666);
+}
+
+TEST(random, seeded_and_in_range) {
+    random_source a(42), b(42);
+    for (int i = 0; i < 1000; ++i) {
+        double x = a.range(1, 2.5);
+        EXPECT_EQ(x, b.range(1, 2.5));
+        EXPECT_GE(x, 1);
+        EXPECT_LT(x, 2.5);
+        auto k = a.integer(0, 255);
+        b.integer(0, 255);
+        EXPECT_GE(k, 0);
+        EXPECT_LE(k, 255);
+    }
+    int hits[5] = {};
+    for (int i = 0; i < 5000; ++i) hits[a.choose(5)]++;
+    for (int h : hits) EXPECT_GT(h, 850);
+}
+
+} // namespace
+} // namespace rf

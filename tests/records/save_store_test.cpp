@@ -1,0 +1,93 @@
+// The save store: how stored texts read, the increment rules, and a save folder that fails.
+#include "records/save_store.hpp"
+
+#include "support/test_game.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace rf {
+namespace {
+
+TEST(save_store, how_stored_texts_read) {
+    struct {
+        const char* stored;
+        bool is_text;
+        double number;
+    } cases[] = {
+        {"12", false, 12},      {"-5", false, -5},     {"+3", false, 3},      {"2.50", false, 2.5},
+        {"83.466", false, 83.466}, {"1e3", false, 1000}, {"12abc", false, 12}, {".5", false, 0.5},
+        {"  7 ", false, 7},     {"abc12", false, 0},   {"--1", false, 0},     {"1e999", false, 0},
+        {"-1e999", false, 0},   {"", true, 0},         {"abc", true, 0},      {"nan", true, 0},
+        {"inf", true, 0},
+    };
+    for (auto& c : cases) {
+        save_value v = sc_parse(c.stored);
+        EXPECT_EQ(v.is_text, c.is_text) << '"' << c.stored << '"';
+        EXPECT_EQ(v.as_number(), c.number) << '"' << c.stored << '"';
+        if (c.is_text) {
+            EXPECT_EQ(v.text, std::string(c.stored)) << '"' << c.stored << '"';
+        }
+    }
+}
+
+TEST(save_store, operations_on_a_first_launch) {
+    testing::temp_dir dir;
+    save_store s;
+    s.dir = dir.path.string();
+    sc_open(s, "rivetfall");
+    EXPECT_EQ(sc_get(s, "currency", "coins").as_number(), 0);
+    EXPECT_FALSE(sc_get(s, "currency", "coins").is_text) << "an absent key reads as the number 0";
+    EXPECT_EQ(sc_inc(s, "currency", "coins", 3), 3);
+    EXPECT_EQ(sc_inc(s, "stats", "bots_missed", 0), 1) << "an increment by 0 adds 1";
+    EXPECT_EQ(sc_inc(s, "stats", "bots_missed", "1"), 2) << "the text 1 adds 1";
+    EXPECT_EQ(sc_set(s, "currency", "coins", 400), 400);
+    sc_set(s, "stats", "time_survived_best", 83.46666666666667);
+    sc_set(s, "misc", "word", std::string_view("letters"));
+    sc_close(s);
+
+    std::ifstream in(dir.path / "rivetfall.vk");
+    ASSERT_TRUE(in) << "the first write creates rivetfall.vk in the save folder";
+    sc_open(s, "rivetfall");
+    EXPECT_EQ(sc_get(s, "currency", "coins").as_number(), 400);
+    EXPECT_EQ(sc_get(s, "stats", "time_survived_best").as_number(), 83.46666666666667);
+    EXPECT_EQ(sc_get(s, "misc", "word").text, "letters");
+    EXPECT_EQ(sc_get(s, "stats", "bots_missed").as_number(), 2);
+    sc_close(s);
+    EXPECT_EQ(s.failed_writes, 0);
+}
+
+TEST(save_store, a_text_value_counts_as_zero_in_an_increment_and_other_keys_survive) {
+    testing::temp_dir dir;
+    {
+        std::ofstream(dir.path / "rivetfall.vk") << "[kills]\nzombie=oops\nrhino=4\n[ads]\ndisabled=1\n";
+    }
+    save_store s;
+    s.dir = dir.path.string();
+    sc_open(s, "rivetfall");
+    EXPECT_EQ(sc_inc(s, "kills", "zombie", 1), 1);
+    sc_close(s);
+    sc_open(s, "rivetfall");
+    EXPECT_EQ(sc_get(s, "kills", "rhino").as_number(), 4);
+    EXPECT_EQ(sc_get(s, "ads", "disabled").as_number(), 1);
+    sc_close(s);
+}
+
+TEST(save_store, a_missing_save_folder_warns_once_and_the_game_goes_on) {
+    testing::temp_dir dir;
+    save_store s;
+    s.dir = (dir.path / "missing").string();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        sc_open(s, "rivetfall");
+        sc_inc(s, "currency", "coins", 1);
+        sc_close(s);
+    }
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.failed_writes, 3);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+} // namespace
+} // namespace rf
