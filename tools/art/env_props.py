@@ -116,7 +116,9 @@ def window_frame():
     c = Canvas(w, h)
     c.rect(0, 0, 47, 73, "k")
     c.rect(1, 1, 46, 72, "u")
-    # Lintel.
+    # Outer edges lit from the left, shaded on the right; then the lintel.
+    c.vline(1, 1, 70, "U")
+    c.vline(46, 1, 70, "D")
     c.rect(1, 1, 46, 2, "U")
     c.hline(1, 46, 1, "L")
     # Mid band: riveted steel spandrels under the upper lights.

@@ -134,24 +134,21 @@ def back_effect():
                 for x in range(int(cx - half) - 1, int(cx + half) + 2):
                     if 0 <= x < w and abs(x - cx) <= half:
                         core = abs(x - cx) <= half * 0.45
-                        fade = y / h
-                        key = "a" if core else "b"
-                        if y > h - 18:
-                            if not dither(x, y, (h - y) / 18):
-                                continue
-                        if fade < 0.25 and not dither(x, y, fade / 0.25):
-                            continue
-                        if c.get(x, y) != "a":
+                        # Beams fade out towards the top and where they rise from behind the towers.
+                        faint = y < h * 0.3 or y > h - 10
+                        key = ("c" if core else "d") if faint else ("a" if core else "b")
+                        if y < h * 0.12:
+                            key = "d" if core else None
+                        if key and c.get(x, y) not in ("a",):
                             c.put(x, y, key)
-        # A soft neon glow band low on the horizon, breathing.
-        glow = 0.35 + 0.15 * math.sin(2 * math.pi * f / n + 1.3)
-        for y in range(h - 26, h):
-            t = (y - (h - 26)) / 26 * glow
+        # A soft neon haze low on the horizon, breathing.
+        rows = 6 + round(4 * (1 + math.sin(2 * math.pi * f / n + 1.3)))
+        for y in range(h - rows, h):
             for x in range(w):
-                if dither(x + f, y, t) and c.get(x, y) == ".":
-                    c.put(x, y, "g")
+                if c.get(x, y) == ".":
+                    c.put(x, y, "g" if y >= h - rows // 2 else "e")
         frames.append(c)
-    pal = {"a": "c8f8ff30", "b": "c8f8ff18", "g": "ff5aa820"}
+    pal = {"a": "c8f8ff2c", "b": "c8f8ff16", "c": "c8f8ff14", "d": "c8f8ff0a", "g": "ff5aa824", "e": "ff5aa812"}
     write_sprite("back_effect_back", frames, (0, 0), local=pal,
                  header="back_effect_back: sweeping searchlights and a neon haze behind the skyline")
 
