@@ -176,10 +176,25 @@ std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::str
         if (s.contains(parts[1]) && s[parts[1]].contains(parts[2])) return s[parts[1]][parts[2]];
         return nlohmann::json(0); // absent keys read 0, as the game reads them
     }
-    if (head == "log" && parts.size() == 3 && parts[2] == "count") {
+    if (head == "log" && parts.size() >= 3) {
         nlohmann::json l = dump_state(g)["log"];
         if (!l.contains(parts[1])) return bad("unknown log '" + parts[1] + "'");
-        return nlohmann::json(l[parts[1]].size());
+        const nlohmann::json& entries = l[parts[1]];
+        if (parts.size() == 3 && parts[2] == "count") return nlohmann::json(entries.size());
+        // log.NAME.INDEX.FIELD, with a negative INDEX counting from the end.
+        if (parts.size() == 4) {
+            long idx = 0;
+            try {
+                idx = std::stol(parts[2]);
+            } catch (...) {
+                return bad("log index '" + parts[2] + "' is not a number");
+            }
+            if (idx < 0) idx += static_cast<long>(entries.size());
+            if (idx < 0 || idx >= static_cast<long>(entries.size())) return nlohmann::json(nullptr);
+            const nlohmann::json& e = entries[static_cast<std::size_t>(idx)];
+            return e.contains(parts[3]) ? e[parts[3]] : nlohmann::json(nullptr);
+        }
+        return bad("log paths are log.NAME.count or log.NAME.INDEX.FIELD");
     }
     if (!g.kinds.find(head)) return bad("unknown path '" + std::string(path) + "'");
     instance* i = g.world.first_of(head);
