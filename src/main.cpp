@@ -4,6 +4,8 @@
 #include "frontend/options.hpp"
 #include "frontend/script.hpp"
 #include "frontend/window.hpp"
+#include "platform/audio/export.hpp"
+#include "platform/mixer_backend.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,8 @@ bool phone(const std::string& os) { return os == "ios" || os == "android"; }
 int run(int argc, char** argv) {
     rf::run_options o;
     if (int code = rf::parse_options(argc, argv, o); code >= 0) return code;
+
+    if (!o.export_sounds.empty()) return rf::audio::export_sounds(o.export_sounds);
 
     std::vector<rf::script_command> script;
     if (!o.script.empty()) {
@@ -68,6 +72,14 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "rivetfall: broken asset: %s\n", err.c_str());
         return 1;
     }
+    rf::mixer_backend sound;
+    if (!sound.load(&err)) {
+        std::fprintf(stderr, "rivetfall: broken sound: %s\n", err.c_str());
+        return 1;
+    }
+    sound.set_volumes(o.music_volume / 100.0, o.sfx_volume / 100.0);
+    if (!o.headless) sound.open_device(); // without a device the game runs silent (one warning)
+    g.sound.set_backend(&sound);
     if (!o.analytics_log.empty() && !g.analytics.open_file(o.analytics_log)) {
         std::fprintf(stderr, "rivetfall: cannot write the analytics log %s\n", o.analytics_log.c_str());
         return 2;
@@ -92,6 +104,7 @@ int run(int argc, char** argv) {
             if (status == 0) status = 2;
         }
     }
+    g.sound.set_backend(nullptr);
     return status;
 }
 

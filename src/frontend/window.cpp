@@ -3,6 +3,7 @@
 
 #include "director/game.hpp"
 #include "frontend/options.hpp"
+#include "platform/mixer_backend.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include <SDL.h>
@@ -107,7 +108,6 @@ int run_window(game& g, const run_options& o, int scale) {
         Uint64 last = SDL_GetPerformanceCounter();
         double acc = 0;
         bool running = true;
-        bool muted = false;
         letterbox lb = fit(W * scale, H * scale, W, H);
 
         auto to_logical = [&](double wx, double wy, double& lx, double& ly) {
@@ -136,7 +136,8 @@ int run_window(game& g, const run_options& o, int scale) {
                     }
                     if (ev.key.repeat) break;
                     key k = key_of(ev.key.keysym.sym);
-                    if (k == key::m) muted = !muted;
+                    if (k == key::m)
+                        if (auto* mb = dynamic_cast<mixer_backend*>(g.sound.backend())) mb->toggle_mute();
                     if (k != key::count) g.queue_input({input_event::type::key_down, 0, 0, 0, k});
                     break;
                 }
@@ -197,7 +198,6 @@ int run_window(game& g, const run_options& o, int scale) {
                 default: break;
                 }
             }
-            (void)muted;
 
             Uint64 now = SDL_GetPerformanceCounter();
             acc += static_cast<double>(now - last) / freq;

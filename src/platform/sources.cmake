@@ -5,6 +5,7 @@ list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/engine.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/ini_store.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/instance.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/mixer_backend.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/num.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/registry.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/room.cpp

@@ -1,0 +1,46 @@
+// Plays the game's sounds through the mixer, on an audio device or, without one, in step with the ticks.
+#pragma once
+
+#include "platform/audio/mixer.hpp"
+#include "platform/sdl/sdl_audio.hpp"
+#include "platform/sound.hpp"
+
+#include <memory>
+#include <string>
+
+namespace rf {
+
+class mixer_backend final : public sound_backend {
+public:
+    // Synthesises every sound into a mixer of 8 voices. False with *error on a broken sound file.
+    bool load(std::string* error);
+    // Hands playback to the default audio device; false (after one warning line) when there is none,
+    // and the mixer then keeps time with the ticks, silently.
+    bool open_device();
+
+    bool play(std::string_view name, int priority, bool loop, double gain) override;
+    bool is_playing(std::string_view name) const override;
+    void stop(std::string_view name) override;
+    void stop_all() override;
+    void advance_tick() override;
+
+    void set_volumes(double music, double effects);
+    void toggle_mute();
+    bool muted() const;
+    audio::mixer& mixer() { return *mixer_; }
+
+private:
+    struct guard {
+        const mixer_backend& b;
+        explicit guard(const mixer_backend& m) : b(m) {
+            if (b.device_ && b.device_->is_open()) b.device_->lock();
+        }
+        ~guard() {
+            if (b.device_ && b.device_->is_open()) b.device_->unlock();
+        }
+    };
+    std::unique_ptr<audio::mixer> mixer_ = std::make_unique<audio::mixer>(8, 44100);
+    std::unique_ptr<sdl_audio> device_;
+};
+
+} // namespace rf
