@@ -128,10 +128,9 @@ def eyes():
     """Angry glowing eyes; the far eye is smaller in the turned face."""
     return Canvas.parse(
         """
-KK....K.
-RRRk..RK
-YRRk.RRK
-.RRk.RR.
+RR......R
+RwRR..RwR
+.RRR..RR.
 """
     )
 
@@ -396,7 +395,7 @@ k6666666k
 def jason_weapon():
     """A long chopping blade, the grip at the origin so the fist closes round it."""
     c = Canvas(9, 20)
-    blade = poly([(3.0, 13.0), (6.0, 13.0), (7.5, 3.0), (6.5, 0.5), (4.0, 1.5)])
+    blade = poly([(2.0, 13.0), (6.2, 13.0), (8.6, 3.0), (7.6, 0.2), (3.2, 1.6)])
     shade(c, blade, "2", "w", "4", "w")
     for x, y in blade:
         if (x + 1, y) not in blade:
@@ -451,12 +450,12 @@ def zombie_panel():
     return Canvas.parse(
         """
 .kkkk.kk.
-k7e7kKe7k
-kKKrKKgKk
-k7KKyKGek
-keKrKKKKk
-k7KKKgK7k
-.kk.kkkk.
+kEEeek.kk
+kEeKKKkek
+kEKrKyKek
+keKrKKGek
+kSeKKkeSk
+.kkkkkkk.
 """
     )
 
@@ -551,7 +550,7 @@ def main():
     write_sprite("baddie_hand_right_2", [c], o, comment="front arm raised, fist gripping")
     c, o = hand_left()
     write_sprite("baddie_hand_left", [c], o, comment="back arm hanging, origin at the shoulder top")
-    write_sprite("baddie_eyes", [eyes()], (4, 2), comment="angry glowing eyes")
+    write_sprite("baddie_eyes", [eyes()], (4, 1), comment="angry glowing eyes")
     write_sprite("baddie_eyes_2", [eyes_2()], (4, 1), comment="shifty half-lidded eyes")
     write_sprite("baddie_mouth", [mouth()], (3, 1), comment="gritted teeth")
     write_sprite("baddie_panel", [panel()], (4, 3), comment="baddie chest panel")
@@ -597,7 +596,7 @@ def main():
     std = dict(
         flame=(flames, (4, 0)), jetpack=(jetpack(), (0, 5)), neck=(neck(), (3, 0)), feet=(feet(), (8, 0)),
         hr=hand_right(), head=(head(), (8, 6)), body=(body(), (9, 8)), phones=(headphones(), (9, 0)),
-        eyes=(eyes(), (4, 2)), mouth=(mouth(), (3, 1)), panel=(panel(), (4, 3)), hl=hand_left(), gaps=(2, 3),
+        eyes=(eyes(), (4, 1)), mouth=(mouth(), (3, 1)), panel=(panel(), (4, 3)), hl=hand_left(), gaps=(2, 3),
     )
     kinds = [std]
     kinds.append(dict(std, neck=(rhino_neck(), (4, 0)), feet=(rhino_feet(), (9, 0)), hr=rhino_hand(True),

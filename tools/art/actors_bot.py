@@ -236,7 +236,7 @@ def panel_tmnt():
     """Plastron: light plates with dark seams, tinted by the character colour."""
     c = Canvas(16, 14)
     m = poly([(1, 0), (15, 0), (15, 9), (12, 13), (4, 13), (1, 9)])
-    shade(c, m, "2", "w", "4")
+    shade(c, m, "1", "w", "3")
     for x in range(1, 16):
         c.set_if(x, 4, "6")
         c.set_if(x, 8, "6")
@@ -269,16 +269,16 @@ def panel_zombie():
     """A chest plate torn open, wires and rot showing; real colours."""
     return Canvas.parse(
         """
-.kkkkkk.kkkk.
-k7E7eekkK7e7k
-k7KKKeKKKK67k
-kEKrKyKKgKK7k
-k7KrKyKgGgKek
-keKKrKyKgKK7k
-.kKGKKyKKKr7k
-k7kgKKKKKrKek
-k7EkkK7KKk77k
-.kkkk.kkkkkk.
+.kkkkkk.kkk.
+kEEEEeek.kEk
+kEeeeKKKkeek
+kEeKKKrKKKek
+kEKyKKrKgKek
+keKKyKKKGgKk
+kEeKKcKKKKek
+kSeeKKKKkeek
+kSSeeekSeeSk
+.kkkkkkkkkk.
 """
     )
 
@@ -298,19 +298,19 @@ r.......
 
 
 def shell():
-    """The shell's rim showing round the body: hollow in the middle so the plastron stays visible."""
-    c = Canvas(30, 26)
-    ox, oy = 15, 13
-    outer = ellipse(ox, oy + 0.5, 14.5, 12.5)
-    inner = rrect(ox - 11, oy - 10, ox + 10, oy + 10, 3)
-    rim = outer - inner
-    # keep the shoulders free where the arms hang
-    rim -= rect(ox - 16, oy - 9, ox - 11, oy - 4) | rect(ox + 10, oy - 9, ox + 15, oy - 4)
-    rim = {(x, y) for x, y in rim if y > oy - 11}
-    shade(c, rim, "3", "1", "5")
+    """The shell's rim peeking out at the body's sides, hollow in the middle so the plastron shows."""
+    c = Canvas(30, 24)
+    ox, oy = 15, 11
+    outer = ellipse(ox, oy + 1.5, 14.6, 11.5)
+    body_box = rect(ox - 11, oy - 10, ox + 10, oy + 12)
+    rim = {(x, y) for x, y in outer - body_box if y >= oy - 3}
+    shade(c, rim, "2", "w", "4")
+    # scutes: plates of the shell marked by darker seams
     for x, y in rim:
-        if (x + y) % 6 == 0 and y > oy - 3:
-            c.set(x, y, "6")
+        if y in (oy + 1, oy + 6):
+            c.set(x, y, "5")
+        elif (x in (ox - 13, ox + 12)) and y > oy - 2:
+            c.set(x, y, "3")
     c.outline("k")
     return c, (ox, oy)
 
@@ -371,7 +371,7 @@ k12234k4k444k
 
 ARM_W, ARM_H, ARM_OX, ARM_OY = 40, 54, 17, 30
 # hand position and bag centre relative to the shoulder for each frame of the throw
-POSES = [((4, 10), (5, 17)), ((10, 3), (15, 6)), ((8, -9), (12, -15)), ((1, -14), (0, -21)), ((-6, -17), (-11, -24))]
+POSES = [((4, 8), (5, 16)), ((10, 2), (16, 5)), ((8, -9), (13, -16)), ((1, -14), (0, -22)), ((-5, -17), (-11, -24))]
 
 
 def bag(angle, size=14):
@@ -379,19 +379,21 @@ def bag(angle, size=14):
     c = Canvas(size, size)
     cx = cy = size / 2.0
     ca, sa = math.cos(angle), math.sin(angle)
-    bodym = rot_ellipse(cx - ca * 0.9, cy - sa * 0.9, 5.0, 4.6, angle)
-    neckm = line(cx + ca * 2.5, cy + sa * 2.5, cx + ca * 4.2, cy + sa * 4.2, 2.2)
-    knot_c = (cx + ca * 4.6, cy + sa * 4.6)
-    ears = line(knot_c[0] - sa * 1.8, knot_c[1] + ca * 1.8, knot_c[0] + sa * 1.8, knot_c[1] - ca * 1.8, 1.6)
-    shade(c, bodym | neckm, "s", "Y", "S")
-    # a darker band stitched round the middle follows the bag's turn
+    # a pear of cloth: full at the bottom, gathered towards the tie
+    bodym = rot_ellipse(cx - ca * 1.3, cy - sa * 1.3, 4.7, 4.9, angle)
+    bodym |= rot_ellipse(cx + ca * 1.4, cy + sa * 1.4, 2.6, 3.2, angle)
+    neckm = line(cx + ca * 3.0, cy + sa * 3.0, cx + ca * 4.2, cy + sa * 4.2, 1.6)
+    knot_c = (cx + ca * 4.9, cy + sa * 4.9)
+    ears = line(knot_c[0] - sa * 2.2, knot_c[1] + ca * 2.2, knot_c[0] + sa * 2.2, knot_c[1] - ca * 2.2, 1.8)
+    shade(c, bodym, "s", "Y", "S")
+    # a darker band stitched round the belly follows the bag's turn
     for x, y in bodym:
         u = (x + 0.5 - cx) * ca + (y + 0.5 - cy) * sa
-        if -1.9 < u < -0.7:
-            c.set(x, y, "S" if c.get(x, y) != "S" else "h")
-    for x, y in ears:
+        if -2.9 < u < -1.7:
+            c.set(x, y, "S" if c.get(x, y) != "S" else "m")
+    for x, y in neckm:
         c.set(x, y, "m")
-    shade(c, ellipse(knot_c[0], knot_c[1], 1.1, 1.1), "M", "H", "m")
+    shade(c, ears, "M", "H", "m")
     c.outline("k")
     return c
 

@@ -152,26 +152,40 @@ def boot_frames():
 
 
 def reload_frames():
-    frames = []
+    """Two arrows chasing round a bag; a light runs along them instead of turning the pixels."""
     n = 6
+    ring = set()
+    for y in range(20):
+        for x in range(20):
+            d = math.hypot(x + 0.5 - 10, y + 0.5 - 10)
+            a = math.atan2(y + 0.5 - 10, x + 0.5 - 10)
+            if 6.9 <= d <= 9.0:
+                ring.add((x, y, a))
+    arcs = []
+    for k in range(2):
+        start = -math.pi + 0.35 + k * math.pi
+        arc = {(x, y): (a - start) % (2 * math.pi) for x, y, a in ring if (a - start) % (2 * math.pi) < 2.2}
+        tip_a = start + 2.2
+        tip = (10 + math.cos(tip_a + 0.75) * 7.9, 10 + math.sin(tip_a + 0.75) * 7.9)
+        b1 = (10 + math.cos(tip_a) * 4.6, 10 + math.sin(tip_a) * 4.6)
+        b2 = (10 + math.cos(tip_a) * 11.4, 10 + math.sin(tip_a) * 11.4)
+        head = poly([tip, b1, b2])
+        for p in head:
+            arc.setdefault(p, 2.3)
+        arcs.append(arc)
+    frames = []
     for f in range(n):
         c = Canvas(20, 20)
         c.paste(bag(-math.pi / 2, 12), 4, 4)
-        ring = set()
-        heads = set()
-        base = f * math.pi / n  # the pair of arrows repeats every half turn
-        for k in range(2):
-            a0 = base + k * math.pi
-            for i in range(22):
-                a = a0 + i * (math.pi * 0.62) / 21
-                ring |= ellipse(10 + math.cos(a) * 8.0, 10 + math.sin(a) * 8.0, 1.1, 1.1)
-            a = a0 + math.pi * 0.62
-            tip = (10 + math.cos(a + 0.35) * 8.0, 10 + math.sin(a + 0.35) * 8.0)
-            b1 = (10 + math.cos(a) * 5.2, 10 + math.sin(a) * 5.2)
-            b2 = (10 + math.cos(a) * 10.8, 10 + math.sin(a) * 10.8)
-            heads |= poly([tip, b1, b2])
-        arrows = ring | heads
-        shade(c, arrows, "G", "Y", "g")
+        allm = set()
+        for arc in arcs:
+            allm |= set(arc)
+        shade(c, allm, "G", "G", "g")
+        for arc in arcs:
+            lit = (f / n) * 2.5
+            for p, t in arc.items():
+                if abs(t - lit) < 0.45:
+                    c.set(p[0], p[1], "Y")
         c.outline("k", mask=c.opaque())
         frames.append(c)
     return frames
@@ -251,15 +265,16 @@ def freeze():
 
 def repair():
     c = Canvas(20, 20)
-    handle = line(4.0, 16.0, 12.0, 8.0, 3.8)
-    jaw = ellipse(14.0, 6.0, 4.6, 4.6)
-    notch = line(14.0, 6.0, 18.5, 1.5, 3.4)
-    head = jaw - notch
-    shade(c, handle | head, "3", "w", "5")
-    grip = line(3.0, 17.0, 7.5, 12.5, 3.8)
+    handle = line(4.0, 16.0, 12.5, 7.5, 3.2)
+    box = ellipse(3.6, 16.4, 2.9, 2.9)
+    jaw = ellipse(14.2, 5.8, 4.6, 4.6)
+    slot = line(14.6, 5.4, 19.5, 0.5, 2.6) | ellipse(14.4, 5.6, 1.5, 1.5)
+    metal = (handle | box | jaw) - slot
+    shade(c, metal, "3", "w", "5")
+    for x, y in ellipse(3.6, 16.4, 1.0, 1.0):
+        c.set(x, y, ".")
+    grip = line(6.2, 13.8, 10.0, 10.0, 3.4)
     shade(c, grip, "o", "O", "r")
-    c.set(10, 10, "4")
-    c.set(9, 11, "4")
     c.outline("k")
     return c
 
@@ -287,16 +302,20 @@ def nuke():
     fuse = line(10.5, 2.0, 13.5, 0.5, 1.2)
     for x, y in fuse:
         c.set(x, y, "S")
-    # radiation mark: three blades round a hub on a yellow disc
-    disc = ellipse(9.5, 11.5, 4.8, 4.8)
+    # radiation mark: three blades round a hub on a yellow disc (sampled finely so the blades stay crisp)
+    disc = ellipse(9.5, 11.5, 5.0, 5.0)
+    shade(c, disc, "y", "Y", "o")
     for x, y in disc:
-        c.set(x, y, "y")
-    for x, y in disc:
-        dx, dy = x + 0.5 - 9.5, y + 0.5 - 11.5
-        d = math.hypot(dx, dy)
-        a = math.atan2(dy, dx)
-        blade = math.cos(3 * (a + math.pi / 2)) > 0.35
-        if (1.7 < d < 4.2 and blade) or d < 1.0:
+        hits = 0
+        for sy in range(4):
+            for sx in range(4):
+                dx = x + (sx + 0.5) / 4 - 9.5
+                dy = y + (sy + 0.5) / 4 - 11.5
+                d = math.hypot(dx, dy)
+                a = math.atan2(dy, dx)
+                if (1.7 < d < 4.9 and math.cos(3 * (a - math.pi / 2)) > 0.45) or d < 1.2:
+                    hits += 1
+        if hits >= 7:
             c.set(x, y, "K")
     c.set(4, 7, "7")
     c.set(5, 6, "6")
