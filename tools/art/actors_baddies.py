@@ -47,7 +47,7 @@ def head(w=16, h=12):
             c.set(x, y, "5" if (x + 1, y) in m and (x, y + 1) in m else "6")
         elif x == side:
             c.set(x, y, "3")
-    visor = rrect(1, 3, side - 1, 9, 1)
+    visor = rrect(1, 3, side - 1, 8, 1)
     for x, y in visor:
         c.set(x, y, "8")
     for x in range(2, side - 1):

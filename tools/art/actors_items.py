@@ -341,18 +341,18 @@ def exclamation():
 
 
 def glove(pressed=False):
-    """A white cartoon glove pointing up; the fingertip is at column 6, row 0."""
+    """A white cartoon glove, index finger up, the rest curled with the thumb folded over them."""
     tip = 2 if pressed else 0
-    finger = rrect(5, tip, 8, 10, 1)
-    curls = [rrect(8, 6, 10, 10, 1), rrect(10, 7, 12, 11, 1), rrect(12, 8, 13, 12, 1)]
-    palm = rrect(4, 8, 13, 16, 2)
-    thumb = ellipse(3.5, 11.5, 2.4, 3.0)
-    cuff = rrect(4, 16, 13, 19, 1)
-    layers = [(palm, "1", "w", "3"), (thumb, "1", "w", "3")]
+    finger = rrect(3, tip, 6, 11, 1)
+    curls = [rrect(6, 7, 8, 11, 1), rrect(8, 8, 10, 12, 1), rrect(10, 9, 12, 13, 1)]
+    palm = rrect(2, 9, 12, 16, 2)
+    thumb = rrect(3, 12, 9, 14, 1)
+    cuff = rrect(2, 16, 12, 19, 1)
+    layers = [(palm, "1", "w", "3")]
     layers += [(m, "1", "w", "3") for m in curls]
-    layers += [(finger, "1", "w", "3"), (cuff, "2", "w", "4")]
-    c = parts((16, 21), layers)
-    for x in range(5, 13):
+    layers += [(finger, "1", "w", "3"), (thumb, "1", "w", "3"), (cuff, "2", "w", "4")]
+    c = parts((15, 21), layers)
+    for x in range(3, 12):
         c.set_if(x, 18, "3")
     return c
 
@@ -369,9 +369,9 @@ def tap_frames():
     for f in range(8):
         c = Canvas(24, 28)
         if rings[f]:
-            ripple(c, 12, 8, rings[f])
+            ripple(c, 12.5, 8, rings[f])
         g = glove(pressed=f in (3, 4))
-        c.paste(g, 6, 4 + dy[f] + (-2 if f in (3, 4) else 0))
+        c.paste(g, 8, 4 + dy[f] + (-2 if f in (3, 4) else 0))
         frames.append(c)
     return frames
 
@@ -387,7 +387,7 @@ def slide_frames():
         move = xs[(f + 1) % 8] - xs[f]
         if move:
             # motion lines trail behind the moving hand
-            side = gx - 2 if move > 0 else gx + 17
+            side = gx - 2 if move > 0 else gx + 16
             for i, (yy, ln) in enumerate(((8, 4), (12, 3), (16, 4))):
                 for k in range(ln):
                     x = side - k if move > 0 else side + k
