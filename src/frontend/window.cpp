@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace rf {
 namespace {
@@ -56,6 +57,16 @@ bool window_prepare(const run_options& o, int& display_w, int& display_h, int& s
                      "rivetfall: cannot open a window (%s).\n"
                      "Is there a display? To run without one, use --headless.\n",
                      SDL_GetError());
+        return false;
+    }
+    // SDL falls back to drawing off screen when there is no display; nobody would see that window.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        std::fprintf(stderr,
+                     "rivetfall: cannot open a window: there is no display.\n"
+                     "To run without one, use --headless.\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     SDL_Rect usable{0, 0, 1280, 720};
