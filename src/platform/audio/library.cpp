@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/assets.hpp"
 #include "platform/audio/synth.hpp"
@@ -40,11 +42,18 @@ std::vector<sound_file> embedded_sound_files() {
 
 bool render_files(const std::vector<sound_file>& files, std::vector<rendered_sound>& out,
                   std::string* error) {
-    out.clear();
-    std::lock_guard lock(cache_mutex);
-    for (const sound_file& f : files) {
-        bool music = false;
+    struct item {
+        const sound_file* file;
         std::string_view name;
+        bool music;
+        cache_key key;
+        sample_buffer buffer; // rendered here when not cached
+        std::string message;
+    };
+    std::vector<item> items;
+    for (const sound_file& f : files) {
+        std::string_view name;
+        bool music = false;
         if (f.path.starts_with("sounds/") && f.path.ends_with(".sfx")) {
             name = f.path.substr(7, f.path.size() - 7 - 4);
         } else if (f.path.starts_with("music/") && f.path.ends_with(".song")) {
@@ -54,21 +63,53 @@ bool render_files(const std::vector<sound_file>& files, std::vector<rendered_sou
             continue;
         }
         if (name.empty() || name.find('/') != std::string_view::npos) continue;
+        items.push_back({&f,
+                         name,
+                         music,
+                         {std::string(f.path), std::hash<std::string_view>{}(f.text)},
+                         {},
+                         {}});
+    }
 
-        cache_key key{std::string(f.path), std::hash<std::string_view>{}(f.text)};
-        auto it = cache().find(key);
-        if (it == cache().end()) {
-            std::string message;
-            sample_buffer b = music ? synthesize_track(name, f.text, &message)
-                                    : synthesize_effect(name, f.text, &message);
-            if (b.samples.empty()) {
-                if (error)
-                    *error = message.empty() ? std::string(name) + ": renders to nothing" : message;
+    std::lock_guard lock(cache_mutex);
+    auto render = [](item& it) {
+        it.buffer = it.music ? synthesize_track(it.name, it.file->text, &it.message)
+                             : synthesize_effect(it.name, it.file->text, &it.message);
+    };
+    // Tracks take far longer than effects: each gets a thread of its own.
+    std::vector<std::thread> workers;
+    for (item& it : items) {
+        if (cache().count(it.key)) continue;
+        if (it.music) {
+            try {
+                workers.emplace_back(render, std::ref(it));
+                continue;
+            } catch (const std::system_error&) {
+                // no thread to be had: render it here below
+            }
+        }
+        render(it);
+    }
+    for (std::thread& w : workers)
+        w.join();
+
+    out.clear();
+    for (item& it : items) {
+        auto found = cache().find(it.key);
+        if (found == cache().end()) {
+            if (it.buffer.samples.empty()) {
+                if (error) {
+                    *error = it.message.empty() ? std::string(it.name) + ": renders to nothing"
+                                                : it.message;
+                }
+                out.clear();
                 return false;
             }
-            it = cache().emplace(key, std::make_unique<sample_buffer>(std::move(b))).first;
+            found = cache()
+                        .emplace(it.key, std::make_unique<sample_buffer>(std::move(it.buffer)))
+                        .first;
         }
-        out.push_back({std::string(name), music, it->second.get()});
+        out.push_back({std::string(it.name), it.music, found->second.get()});
     }
     return true;
 }

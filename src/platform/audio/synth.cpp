@@ -334,6 +334,7 @@ void render_voice_as(const voice_def& v, const note_on& n, std::vector<float>& o
             ? std::pow(v.lowpass_to / v.lowpass_from, double(control_block) / double(total))
             : 1.0;
     const double hp_a = v.highpass > 0.0 ? one_pole_coefficient(v.highpass) : 0.0;
+    const double hp_keep = 1.0 - hp_a;
     double lp_y = 0.0, hp_y = 0.0;
 
     double phase = 0.0;
@@ -389,6 +390,7 @@ void render_voice_as(const voice_def& v, const note_on& n, std::vector<float>& o
             modulation *= std::exp2(ramp * v.vibrato_depth * sine_of_phase(vib_phase) / 12.0);
         }
         const double lp_a = cutoff > 0.0 ? one_pole_coefficient(cutoff) : 0.0;
+        const double lp_keep = 1.0 - lp_a;
         cutoff *= cutoff_mul;
 
         const long block_end = std::min(total, block + control_block);
@@ -420,12 +422,13 @@ void render_voice_as(const voice_def& v, const note_on& n, std::vector<float>& o
             if (phase >= 1.0) phase -= std::floor(phase);
             if (i < slide_n) freq *= slide_mul;
 
+            // Written so the value carried from sample to sample passes one multiply and one add.
             if (lp_a > 0.0) {
-                lp_y += lp_a * (s - lp_y);
+                lp_y = lp_y * lp_keep + s * lp_a;
                 s = lp_y;
             }
             if (hp_a > 0.0) {
-                hp_y += hp_a * (s - hp_y);
+                hp_y = hp_y * hp_keep + s * hp_a;
                 s -= hp_y;
             }
 
