@@ -371,7 +371,7 @@ k12234k4k444k
 
 ARM_W, ARM_H, ARM_OX, ARM_OY = 40, 54, 17, 30
 # hand position and bag centre relative to the shoulder for each frame of the throw
-POSES = [((4, 8), (5, 16)), ((10, 2), (16, 5)), ((8, -9), (13, -16)), ((1, -14), (0, -22)), ((-5, -17), (-11, -24))]
+POSES = [((4, 8), (5, 15)), ((10, 2), (16, 5)), ((8, -9), (13, -16)), ((1, -14), (0, -22)), ((-5, -17), (-11, -24))]
 
 
 def bag(angle, size=14):
