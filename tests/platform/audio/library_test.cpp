@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/audio/export.hpp"
@@ -76,8 +77,7 @@ class ExportTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("rf_audio_export_" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ("rf_audio_export_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
     }
