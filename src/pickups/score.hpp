@@ -1,0 +1,26 @@
+// The floating label that pops up where something happened in play: big, shrinking, rising, fading.
+#pragma once
+
+#include "platform/instance.hpp"
+
+#include <string>
+
+namespace rf {
+
+class score : public instance {
+  public:
+    static constexpr const char* kind_name_v = "score";
+    static constexpr rf::color green{6, 239, 2};
+    static constexpr double draw_depth = -3000; // over everything in play, under the HUD
+
+    void on_create() override;
+    void on_step() override;
+    void on_draw() override;
+    void fields(field_visitor& v) override;
+
+    std::string s_text;      // set by the creator right after creating the label
+    rf::color color = green; // fill colour; the outline is always black
+    double scale = 2.25;     // one factor for both axes
+};
+
+} // namespace rf
