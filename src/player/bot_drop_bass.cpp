@@ -1,0 +1,13 @@
+// Dr. Drop Bass: a player kind with nothing of its own but its preview silhouette.
+#include "player/bot_drop_bass.hpp"
+
+#include "director/game.hpp"
+
+namespace rf {
+
+void bot_drop_bass::on_draw() {
+    game& gm = game_of(*this);
+    if (canvas* c = gm.current_canvas) c->sprite(gm.sprites.get("bot_drop_bass_preview"), 0, x, y);
+}
+
+} // namespace rf
