@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -23,8 +24,6 @@ constexpr double min_attack = 0.0005;
 constexpr double min_release = 0.003;
 // Modulation (vibrato, arpeggio, filter sweeps) is recomputed every this many samples.
 constexpr int control_block = 32;
-
-// ---------------------------------------------------------------- text
 
 struct line {
     int number = 0;
@@ -154,8 +153,6 @@ class parser {
     std::string* error_;
     bool failed_ = false;
 };
-
-// ---------------------------------------------------------------- voices
 
 enum class wave { square, triangle, saw, sine, noise };
 
@@ -316,23 +313,13 @@ void render_voice_as(const voice_def& v, const note_on& n, std::vector<float>& o
     if (size == 0 || (!wrap && at >= size)) return;
     const double attack = std::max(v.attack, min_attack);
     const double release = std::max(v.release, min_release);
-    const long gate_n = std::max(1L, std::lround(n.gate * out_rate));
     const long attack_n = std::max(1L, std::lround(attack * out_rate));
     const long decay_n = std::max(1L, std::lround(v.decay * out_rate));
     const long release_n = std::max(1L, std::lround(release * out_rate));
-    const long total = gate_n + release_n;
+    long gate_n = std::max(1L, std::lround(n.gate * out_rate));
+    // A percussive voice is silent once it has decayed: render no further than that.
+    if (v.sustain <= 0.0) gate_n = std::min(gate_n, attack_n + decay_n);
 
-    const double slide_seconds = v.slide > 0.0 ? v.slide : double(total) / out_rate;
-    const long slide_n = std::max(1L, std::lround(slide_seconds * out_rate));
-    const double slide_mul = std::pow(n.f1 / n.f0, 1.0 / double(slide_n));
-    double freq = n.f0;
-
-    // The low-pass cutoff moves by a fixed ratio each control block.
-    double cutoff = v.lowpass_from;
-    const double cutoff_mul =
-        v.lowpass_from > 0.0 && v.lowpass_to != v.lowpass_from
-            ? std::pow(v.lowpass_to / v.lowpass_from, double(control_block) / double(total))
-            : 1.0;
     const double hp_a = v.highpass > 0.0 ? one_pole_coefficient(v.highpass) : 0.0;
     const double hp_keep = 1.0 - hp_a;
     double lp_y = 0.0, hp_y = 0.0;
@@ -361,12 +348,26 @@ void render_voice_as(const voice_def& v, const note_on& n, std::vector<float>& o
         return v.sustain;
     };
     const double release_from = held_level(gate_n);
+    const long total = gate_n + (release_from > 0.0 ? release_n : 0);
     const auto envelope = [&](long i) {
         if (i < gate_n) return held_level(i);
         const double u = std::max(0.0, 1.0 - double(i - gate_n) / double(release_n));
         return release_from * u * u;
     };
     constexpr double inv_rate = 1.0 / out_rate;
+
+    // Slides and sweeps run over the whole written voice, even where it is cut short above.
+    const long written = std::max(1L, std::lround(n.gate * out_rate)) + release_n;
+    const double slide_seconds = v.slide > 0.0 ? v.slide : double(written) / out_rate;
+    const long slide_n = std::max(1L, std::lround(slide_seconds * out_rate));
+    const double slide_mul = std::pow(n.f1 / n.f0, 1.0 / double(slide_n));
+    double freq = n.f0;
+    // The low-pass cutoff moves by a fixed ratio each control block.
+    double cutoff = v.lowpass_from;
+    const double cutoff_mul =
+        v.lowpass_from > 0.0 && v.lowpass_to != v.lowpass_from
+            ? std::pow(v.lowpass_to / v.lowpass_from, double(control_block) / double(written))
+            : 1.0;
     std::size_t arp_index = std::size_t(-1);
     double arp_mul = 1.0;
 
@@ -485,8 +486,6 @@ bool parse_peak(parser& p, const line& l, double& peak_db) {
     peak_db = n[0];
     return true;
 }
-
-// ---------------------------------------------------------------- tracks
 
 struct instrument {
     std::string name;
@@ -911,35 +910,74 @@ sample_buffer synthesize_track(std::string_view name, std::string_view text, std
         }
     }
 
-    // Each instrument renders into its own bus, on its own thread; the buses are then summed in
-    // instrument order, so the result is the same however the threads were scheduled.
-    std::vector<std::vector<float>> buses(s.instruments.size());
-    auto render_instrument = [&](std::size_t i) {
-        if (jobs[i].empty()) return;
-        buses[i].assign(length, 0.0f);
-        for (const job& j : jobs[i])
-            render_voice(*j.voice, j.note, buses[i], j.at, true);
-        const instrument& ins = s.instruments[i];
-        if (ins.echo_mix > 0.0) {
-            circular_echo(buses[i], std::lround(ins.echo_steps * step_seconds * out_rate),
-                          ins.echo_feedback, ins.echo_mix);
+    // The notes are shared out in runs of about equal work, each rendered into a bus of its own
+    // on a thread of its own. The runs depend only on the text and the buses are summed in a
+    // fixed order, so the result is the same however the threads were scheduled.
+    struct task {
+        std::size_t instrument;
+        std::size_t first, last; // range of jobs[instrument]
+        std::vector<float> bus;
+    };
+    constexpr int max_runs = 8;
+    const auto work_of = [](const job& j) {
+        return j.note.gate + std::max(j.voice->release, min_release);
+    };
+    double work_total = 0.0;
+    for (const auto& list : jobs) {
+        for (const job& j : list)
+            work_total += work_of(j);
+    }
+    const double share = work_total / max_runs;
+    std::vector<task> tasks;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        double work = 0.0;
+        std::size_t first = 0;
+        for (std::size_t k = 0; k < jobs[i].size(); ++k) {
+            work += work_of(jobs[i][k]);
+            if (work >= share && k + 1 < jobs[i].size()) {
+                tasks.push_back({i, first, k + 1, {}});
+                first = k + 1;
+                work = 0.0;
+            }
+        }
+        if (first < jobs[i].size()) tasks.push_back({i, first, jobs[i].size(), {}});
+    }
+    const auto run = [&](task& t) {
+        t.bus.assign(length, 0.0f);
+        for (std::size_t k = t.first; k < t.last; ++k) {
+            const job& j = jobs[t.instrument][k];
+            render_voice(*j.voice, j.note, t.bus, j.at, true);
         }
     };
     std::vector<std::thread> workers;
-    for (std::size_t i = 1; i < s.instruments.size(); ++i) {
+    for (std::size_t t = 1; t < tasks.size(); ++t) {
         try {
-            workers.emplace_back(render_instrument, i);
+            workers.emplace_back(run, std::ref(tasks[t]));
         } catch (const std::system_error&) {
-            render_instrument(i); // no thread to be had: render here instead
+            run(tasks[t]); // no thread to be had: render it here instead
         }
     }
-    render_instrument(0);
+    if (!tasks.empty()) run(tasks[0]);
     for (std::thread& w : workers)
         w.join();
-    for (const std::vector<float>& bus : buses) {
-        if (bus.empty()) continue;
+
+    for (std::size_t t = 0; t < tasks.size();) {
+        std::vector<float>& bus = tasks[t].bus;
+        std::size_t next = t + 1;
+        for (; next < tasks.size() && tasks[next].instrument == tasks[t].instrument; ++next) {
+            for (std::size_t k = 0; k < length; ++k)
+                bus[k] += tasks[next].bus[k];
+            std::vector<float>().swap(tasks[next].bus);
+        }
+        const instrument& ins = s.instruments[tasks[t].instrument];
+        if (ins.echo_mix > 0.0) {
+            circular_echo(bus, std::lround(ins.echo_steps * step_seconds * out_rate),
+                          ins.echo_feedback, ins.echo_mix);
+        }
         for (std::size_t k = 0; k < length; ++k)
             out.samples[k] += bus[k];
+        std::vector<float>().swap(bus);
+        t = next;
     }
     normalise(out.samples, s.peak_db);
     return out;
