@@ -134,6 +134,36 @@ TEST(Synth, HeldStepsLengthenNotesAndRestsEndThem) {
     EXPECT_NEAR(held / short_note, 4.0, 0.4);
 }
 
+// Level of the component at `hz`, by a single-bin DFT over the middle of the buffer.
+double level_at(const sample_buffer& b, double hz) {
+    const std::size_t from = b.samples.size() / 4, n = b.samples.size() / 2;
+    double re = 0.0, im = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = 6.283185307179586 * hz * double(i) / b.rate;
+        re += b.samples[from + i] * std::cos(w);
+        im += b.samples[from + i] * std::sin(w);
+    }
+    return 2.0 * std::sqrt(re * re + im * im) / double(n);
+}
+
+TEST(Synth, HighSquareAndSawDoNotFoldBack) {
+    // At 3 kHz the 9th harmonic (27 kHz) and the 11th (33 kHz) lie past Nyquist; a naive
+    // oscillator folds them back to 17.1 kHz and 11.1 kHz at about a tenth of the fundamental.
+    for (const char* wave : {"square", "saw"}) {
+        SCOPED_TRACE(wave);
+        const std::string text =
+            std::string("voice ") + wave + "\n pitch 3000\n env 0.001 0.01 1 0.01\n hold 0.5\n";
+        std::string error;
+        const sample_buffer b = synthesize_effect("fx", text, &error);
+        ASSERT_TRUE(error.empty()) << error;
+        const double fundamental = level_at(b, 3000.0);
+        EXPECT_GT(level_at(b, 9000.0) / fundamental, 0.05); // real harmonics are there
+        for (double alias : {17100.0, 11100.0}) {
+            EXPECT_LT(20.0 * std::log10(level_at(b, alias) / fundamental), -30.0) << alias;
+        }
+    }
+}
+
 TEST(Synth, TheGameSoundsRenderWithinTheirBounds) {
     struct sound_case {
         const char* name;
