@@ -7,6 +7,8 @@
 #include "platform/audio/export.hpp"
 #include "platform/mixer_backend.hpp"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -110,4 +112,8 @@ int run(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv) {
+    int status = run(argc, argv); // the game and its audio device are gone when this returns
+    SDL_Quit();
+    return status;
+}

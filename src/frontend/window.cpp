@@ -241,7 +241,6 @@ int run_window(game& g, const run_options& o, int scale) {
     SDL_DestroyTexture(target);
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(win);
-    SDL_Quit();
     return 0;
 }
 
