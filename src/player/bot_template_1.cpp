@@ -9,6 +9,21 @@
 
 namespace rf {
 
+namespace {
+
+// Counts worked out in seconds or from decimal steps (0.1 s, 2.1 - 5 x 0.02) come out a hair
+// above the whole tick they mean, and a timer would then wait a tick too long.
+double whole_ticks_if_close(double count) {
+    double whole = std::round(count);
+    return num::eq(count, whole) ? whole : count;
+}
+
+double talk_interval() {
+    return whole_ticks_if_close(0.1 * engine::tick_rate);
+}
+
+} // namespace
+
 void bot_template_1::on_create() {
     player::on_create();
     if (destroyed()) return;
@@ -42,7 +57,7 @@ void bot_template_1::on_create() {
     bot_part_left_hand_color = color_primary;
     bot_part_right_hand = "bot_hand_right";
     bot_part_right_hand_color = color_primary;
-    set_timer(talk_timer, 0.1 * engine::tick_rate);
+    set_timer(talk_timer, talk_interval());
 }
 
 double bot_template_1::body_picture_height() const {
@@ -57,7 +72,7 @@ void bot_template_1::on_step() {
 void bot_template_1::on_timer(int n) {
     player::on_timer(n);
     if (n == talk_timer) {
-        set_timer(talk_timer, 0.1 * engine::tick_rate);
+        set_timer(talk_timer, talk_interval());
         bot_part_mouth_index += 1;
     }
 }
@@ -67,7 +82,7 @@ void bot_template_1::arm_weapon(double delay) {
     bot_part_weapon_color = white;
     bot_part_weapon_index = 0;
     bot_part_weapon_image_number = game_of(*this).sprites.get(bot_part_weapon)->frame_count() - 1;
-    bot_part_weapon_image_speed = delay;
+    bot_part_weapon_image_speed = whole_ticks_if_close(delay);
     bot_part_weapon_direction = "forwards";
 }
 
@@ -78,7 +93,8 @@ void bot_template_1::paint(color c) {
 }
 
 void bot_template_1::refresh_reload_delay() {
-    bot_part_weapon_image_speed = engine::tick_rate * reload_default - reload * reload_multiplier;
+    bot_part_weapon_image_speed =
+        whole_ticks_if_close(engine::tick_rate * reload_default - reload * reload_multiplier);
 }
 
 void bot_template_1::throw_cycle_step() {

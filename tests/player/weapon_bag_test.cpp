@@ -4,7 +4,6 @@
 #include "pickups/score.hpp"
 #include "player/aim_assist.hpp"
 
-
 namespace rf::testing {
 namespace {
 
