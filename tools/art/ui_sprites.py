@@ -240,9 +240,10 @@ PANEL_W = 220
 
 def panel_row(pic, y, fill):
     w = pic.w
-    for x, c in ((0, "K"), (1, "c"), (2, "t"), (w - 1, "K"), (w - 2, "c"), (w - 3, "t")):
+    for x, c in ((0, "K"), (1, "c"), (2, "t"), (3, "n"), (w - 1, "K"), (w - 2, "c"), (w - 3, "t"),
+                 (w - 4, "n")):
         pic.put(x, y, c)
-    for x in range(3, w - 3):
+    for x in range(4, w - 4):
         pic.put(x, y, fill)
 
 
@@ -263,13 +264,18 @@ def write_panel():
             inside = lambda xx, yy: in_round_rect(xx, yy, 0, plate_top, w - 1, 200, r)
             if not inside(x, y):
                 continue
-            d = min(k for k in range(4) if any(not inside(x + dx * (k + 1), y + dy * (k + 1))
-                                               for dx, dy in N4) or k == 3)
-            top.put(x, y, ("K", "c", "t")[d] if d < 3 else "N")
+            d = min(k for k in range(5) if any(not inside(x + dx * (k + 1), y + dy * (k + 1))
+                                               for dx, dy in N4) or k == 4)
+            top.put(x, y, ("K", "c", "t", "n")[d] if d < 4 else "N")
     # title band: a slightly lighter inset strip with a neon underline
     for y in range(plate_top + 5, 40):
         for x in range(8, w - 8):
             top.put(x, y, "n")
+    for y in range(plate_top + 6, 39):
+        for x in range(9, 60):
+            k = x - 9 + (y - plate_top - 6)
+            if 14 <= k <= 17 or 21 <= k <= 22:
+                top.put(x, y, "v")
     for x in range(8, w - 8):
         top.put(x, plate_top + 5, "N")
         top.put(x, 39, "t")
@@ -322,9 +328,9 @@ def write_panel():
             inside = lambda xx, yy: in_round_rect(xx, yy, 0, -50, w - 1, 9, r)
             if not inside(x, y):
                 continue
-            d = min(k for k in range(4) if any(not inside(x + dx * (k + 1), y + dy * (k + 1))
-                                               for dx, dy in N4) or k == 3)
-            bot.put(x, y, ("K", "c", "t")[d] if d < 3 else "N")
+            d = min(k for k in range(5) if any(not inside(x + dx * (k + 1), y + dy * (k + 1))
+                                               for dx, dy in N4) or k == 4)
+            bot.put(x, y, ("K", "c", "t", "n")[d] if d < 4 else "N")
     for x in (5, w - 7):
         rivet(bot, x, 3)
     write("menu_bot", [bot], (w // 2, 10), "Menu panel bottom: the rounded lower end")
