@@ -218,9 +218,9 @@ UI_BOLD = {
 LARGE_BASE = {
     " ": "...",
     "A": ".###.|#...#|#...#|#####|#...#|#...#",
-    "B": "####.|#...#|####.|#...#|#...#|####.",
+    "B": "S###.|#...#|####.|#...#|#...#|S###.",
     "C": ".###.|#...#|#....|#....|#...#|.###.",
-    "D": "####.|#...#|#...#|#...#|#...#|####.",
+    "D": "S###.|#...#|#...#|#...#|#...#|S###.",
     "E": "#####|#....|####.|#....|#....|#####",
     "F": "#####|#....|####.|#....|#....|#....",
     "G": ".###.|#....|#.###|#...#|#...#|.###.",
@@ -232,9 +232,9 @@ LARGE_BASE = {
     "M": "#...#|##.##|#.#.#|#...#|#...#|#...#",
     "N": "#...#|##..#|#.#.#|#..##|#...#|#...#",
     "O": ".###.|#...#|#...#|#...#|#...#|.###.",
-    "P": "####.|#...#|#...#|####.|#....|#....",
+    "P": "S###.|#...#|#...#|####.|#....|#....",
     "Q": ".###.|#...#|#...#|#...#|#..#.|.##.#",
-    "R": "####.|#...#|#...#|####.|#..#.|#...#",
+    "R": "S###.|#...#|#...#|####.|#..#.|#...#",
     "S": ".####|#....|.###.|....#|....#|####.",
     "T": "#####|..#..|..#..|..#..|..#..|..#..",
     "U": "#...#|#...#|#...#|#...#|#...#|.###.",
@@ -288,8 +288,8 @@ LARGE_BASE = {
     "'": "#|#",
     "(": ".#|#.|#.|#.|#.|.#",
     ")": "#.|.#|.#|.#|.#|#.",
-    "*": "...|#.#|.#.|#.#",
-    "+": "...|...|.#.|###|.#.",
+    "*": "...|S.S|.S.|S.S",
+    "+": "...|...|.S.|SSS|.S.",
     ",": "..|..|..|..|..|.#|#.",
     "-": "...|...|...|###",
     ".": ".|.|.|.|.|#",
@@ -318,6 +318,7 @@ LARGE_BASE = {
 LARGE_FINAL = {
     "a": "........|........|........|........|.######..|.#######.|......###|.########"
          "|###...###|###...###|#########|.#####.##",
+    "s": "||||.#######.|#########|###......|########.|.########|......###|#########|.#######.",
 }
 
 
@@ -326,7 +327,8 @@ def grid(spec, height):
     width = max(len(r) for r in rows)
     rows = [r.ljust(width, ".") for r in rows]
     assert len(rows) <= height, spec
-    return [[c == "#" for c in r] for r in rows] + [[False] * width for _ in range(height - len(rows))]
+    return [[{"#": True, "S": "S"}.get(c, False) for c in r] for r in rows] + \
+        [[False] * width for _ in range(height - len(rows))]
 
 
 def embolden(g):
@@ -343,17 +345,27 @@ def scale2x(g):
     h, w = len(g), len(g[0])
 
     def at(x, y):
-        return 0 <= x < w and 0 <= y < h and g[y][x]
+        return 0 <= x < w and 0 <= y < h and bool(g[y][x])
+
+    def sq(x, y):
+        return 0 <= x < w and 0 <= y < h and g[y][x] == "S"
 
     out = [[False] * (2 * w) for _ in range(2 * h)]
     for y in range(h):
         for x in range(w):
             p, a, b, c, d = at(x, y), at(x, y - 1), at(x + 1, y), at(x - 1, y), at(x, y + 1)
-            out[2 * y][2 * x] = a if (c == a and c != d and a != b) else p
-            out[2 * y][2 * x + 1] = b if (a == b and a != c and b != d) else p
-            out[2 * y + 1][2 * x] = c if (d == c and d != b and c != a) else p
-            out[2 * y + 1][2 * x + 1] = d if (b == d and b != a and d != c) else p
-    return out
+            # square pixels neither lose their corners nor round off the corners next to them
+            a2, b2, c2, d2 = (v and not sq(x + dx, y + dy) for v, dx, dy in
+                              ((a, 0, -1), (b, 1, 0), (c, -1, 0), (d, 0, 1)))
+            out[2 * y][2 * x] = (a2 if (c == a and c != d and a != b) else p)
+            out[2 * y][2 * x + 1] = (b2 if (a == b and a != c and b != d) else p)
+            out[2 * y + 1][2 * x] = (c2 if (d == c and d != b and c != a) else p)
+            out[2 * y + 1][2 * x + 1] = (d2 if (b == d and b != a and d != c) else p)
+            if g[y][x] == "S":
+                for yy in (2 * y, 2 * y + 1):
+                    for xx in (2 * x, 2 * x + 1):
+                        out[yy][xx] = True
+    return [[bool(v) for v in row] for row in out]
 
 
 def write_font(name, glyphs, height, baseline, spacing, header):
