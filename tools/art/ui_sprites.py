@@ -107,7 +107,7 @@ def write_button(prefix, body_w, cap_w, h, r, lip, band, what):
     cy = h // 2
     write(prefix + "cap_left", [whole.crop(0, cap_w)], (cap_w, cy), what + ": left cap")
     write(prefix + "body", [whole.crop(cap_w, cap_w + body_w)], (body_w // 2, cy),
-          what + ": body, stretched or repeated between the caps")
+          what + ": body, drawn between the caps")
     write(prefix + "cap_right", [whole.crop(cap_w + body_w, 2 * cap_w + body_w)], (0, cy),
           what + ": right cap")
 
