@@ -1,14 +1,32 @@
-// The director's start-up sequence and its entry into the play room.
+// The director: start-up, room set-up, requests, intro, black cover, tutorial, round loop, HUD.
 #include "director/control_game.hpp"
 
+#include "baddies/rf_baddie_random.hpp"
+#include "director/control_audio.hpp"
+#include "director/door.hpp"
+#include "director/exclamation_mark.hpp"
 #include "director/game.hpp"
+#include "platform/num.hpp"
+#include "player/player.hpp"
+#include "player/roster.hpp"
+#include "records/achievements.hpp"
+#include "scenery/cloud.hpp"
 #include "services/analytics.hpp"
+#include "ui/text_helpers.hpp"
+#if __has_include("director/round_results.hpp")
+#include "director/round_results.hpp"
+#define RF_HAVE_ROUND_RESULTS 1
+#endif
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace rf {
 
-game& control_game::g() const { return game_of(*this); }
+game& control_game::g() const {
+    return game_of(*this);
+}
 
 void control_game::on_create() {
     persistent = true;
@@ -20,10 +38,15 @@ void control_game::on_create() {
     // 2-3. Platform profile and display.
     define_platform();
     initiate_display();
-    // 6. The intro's phase, the title-screen flags and the state.
+    // 4. Games service and the achievement and leaderboard tables.
+    gs_initiate(gm);
+    // 5. The character roster.
+    rf_character_ini(gm);
+    // 6. The intro's phase, the title-screen flags, the music controller and the state.
     gm.glob.cinematic = "start";
     isOnTitleScreen = 1;
     pause = 0;
+    if (instance* a = gm.world.create("control_audio", 0, 0)) gm.audio_ref = a->ref();
     state = "loading";
     isTransitioning = 0;
     hasBeenPlayedOnce = 0;
@@ -46,12 +69,17 @@ void control_game::on_create() {
     sc_open(gm.save, "rivetfall");
     gm.glob.ads_disabled = sc_get(gm.save, "ads", "disabled").as_number() != 0 ? 1 : 0;
     gm.glob.coins = sc_get(gm.save, "currency", "coins").as_number();
-    gm.glob.characters_current = static_cast<int>(sc_get(gm.save, "characters", "current").as_number());
+    gm.glob.characters_current =
+        static_cast<int>(sc_get(gm.save, "characters", "current").as_number());
     sc_close(gm.save);
+    // 10. The chosen character into the globals and onto every bot.
+    rf_character_update_globals(gm);
+    rf_character_update(gm);
     // 11. No advertisements on Windows, whatever the save file says.
     if (gm.options.system.name == "windows") gm.glob.ads_disabled = 1;
     // 12. Raise the panels' bottom row above the banner while advertisements are on.
     ad_button_offset = gm.glob.ads_disabled == 0 ? 42 : 0;
+    // 13. ad_ini(): advertisements are not built yet.
     // 14. UI values.
     ui_ease_speed = 120;
     ui_opacity_in_game = 0;
@@ -76,9 +104,8 @@ void control_game::define_platform() {
 void control_game::initiate_display() {
     game& gm = g();
     const system_info& sys = gm.options.system;
-    gm.glob.aspect_ratio = sys.display_width > 0
-                               ? static_cast<double>(sys.display_height) / sys.display_width
-                               : 1.5;
+    gm.glob.aspect_ratio =
+        sys.display_width > 0 ? static_cast<double>(sys.display_height) / sys.display_width : 1.5;
     if (gm.glob.os == "windows") {
         gm.glob.touch = 0;
         gm.glob.screen_width = 320;
@@ -103,35 +130,329 @@ void control_game::rf_level_stats_ini() {
     bots = 0;
     round_time = 0;
     coins_collected = 0;
-    points_lifetime = round_time_lifetime = bots_deactivated_lifetime = coins_collected_lifetime = 0;
+    points_lifetime = round_time_lifetime = bots_deactivated_lifetime = coins_collected_lifetime =
+        0;
 }
 
-double control_game::rf_center_x() const { return g().cam.x + g().cam.w / 2; }
+double control_game::rf_center_x() const {
+    return g().cam.x + g().cam.w / 2;
+}
+
+namespace {
+
+constexpr color game_green{6, 239, 2};
+
+// Reads a number field of another kind by its name (the show baddies' facing offset).
+double number_field(instance& i, std::string_view name) {
+    struct reader final : field_visitor {
+        std::string_view want;
+        double found = 0;
+        void field(std::string_view n, double& v) override {
+            if (n == want) found = v;
+        }
+        void field(std::string_view n, int& v) override {
+            if (n == want) found = v;
+        }
+        void field(std::string_view, std::string&) override {}
+        void field(std::string_view, color&) override {}
+        void field(std::string_view, instance_ref&) override {}
+    } r;
+    r.want = name;
+    i.fields(r);
+    return r.found;
+}
+
+// The bot that plays the round: the roof bot, placed before the street bot of the title screen.
+player* round_bot(game& gm) {
+    return gm.world.first<player>();
+}
+
+} // namespace
+
+std::string rf_hud_score_text(double points) {
+    if (points > 0) return vk_string_pad(points, "0", 9, 0);
+    return "0000000000";
+}
+
+std::string rf_hud_multiplier_text(double multiplier) {
+    return "x" + num::to_text(multiplier);
+}
 
 void control_game::on_room_start() {
     game& gm = g();
-    // Camera, pause, round statistics.
+    // 1-2. Camera, pause.
     gm.cam.enabled = gm.cam.visible = true;
     gm.cam.w = gm.glob.screen_width;
     gm.cam.h = gm.glob.screen_height;
     pause = 0;
+    // 3. The bots the room has just placed take the chosen character's kind.
+    rf_character_update(gm);
+    // 4. Round statistics; the restart removed every cloud.
     rf_level_stats_ini();
     clouds = 0;
+    // 5.
     gm.cam.x = building_x1;
+    // 6. UI: create the in-game pause button btn_ig_pause at (cam.x + 25, 160 + 25).
+    // 7. UI: create hidden, at y = 160 + screen_height + 158 and x = centre - 82, centre, centre +
+    // 82:
+    //    btn_p_back, btn_p_resume, btn_p_gamecenter, then btn_go_back, btn_go_restart,
+    //    btn_go_challenge.
     if (hasBeenPlayedOnce == 1) {
+        // 8. A restart: straight into a new round's tutorial.
         rf_analytics_screen(gm, "Game - Playing");
         gm.cam.y = building_top_of_screen_offset;
+        // Advertisements: add the in-game banner here.
+        create_gestures();
     } else {
+        // 9. The title screen, on the street at the bottom of the room.
         rf_analytics_screen(gm, "Menu - Main");
         gm.cam.y = gm.room_height() - gm.glob.screen_height;
+        // UI: create the logo at (centre, cam.y - 100); btn_play at (centre, cam.y + screen_height
+        // + 100);
+        //     btn_gamecenter, btn_lanternworks, btn_shop at centre - 60, centre, centre + 60 and
+        //     btn_shop_left, btn_shop_middle, btn_shop_right at centre - 82, centre, centre + 82,
+        //     all at y = cam.y + screen_height + 158; then show the logo, btn_play and the three
+        //     below it.
     }
 }
 
-void control_game::on_step() {}
+void control_game::on_step() {
+    act_on_request();
+    run_cinematic();
+    run_cover();
+    run_tutorial_dismissal();
+    run_round_loop();
+    // Advertisements: show the interstitial here when the ad service reports it ready.
+}
 
-void control_game::on_timer(int) {}
+void control_game::act_on_request() {
+    game& gm = g();
+    if (state == "cinematic") {
+        isTransitioning = 1;
+        state = "cinematic playing";
+        // Advertisements: add the in-game banner here.
+        // UI: hide the logo, btn_play, btn_gamecenter, btn_lanternworks and btn_shop.
+    } else if (state == "cinematic ended") {
+        rf_analytics_screen(gm, "Game - Playing");
+        state = "tutorial";
+        create_gestures();
+    } else if (state == "pause") {
+        // The pause button can take a press while the intro's camera nears the roof; pausing
+        // then would strand the intro, so the request is dropped and the intro runs on.
+        if (isTransitioning == 1) {
+            state = "cinematic playing";
+            return;
+        }
+        state = "paused";
+        pause = 1;
+        // UI: create menu_pause at (centre, cam.y) into pause_menu and show it; show btn_p_back,
+        //     btn_p_resume and btn_p_gamecenter.
+    } else if (state == "unpause") {
+        state = "in game";
+        pause = 0;
+        // UI: hide pause_menu, btn_p_back, btn_p_resume and btn_p_gamecenter.
+    } else if (state == "dead") {
+        state = "game over";
+#ifdef RF_HAVE_ROUND_RESULTS
+        rf_round_results(gm);
+#endif
+    } else if (state == "shop") {
+        rf_analytics_screen(gm, "Menu - Shop");
+        state = "shopping";
+        // UI: hide the logo and the four title buttons; create menu_shop at (centre, cam.y) into
+        //     shop_menu and show it; show btn_shop_left, btn_shop_middle and btn_shop_right.
+    } else if (state == "shop character select") {
+        rf_analytics_screen(gm, "Menu - Main");
+        state = "main menu";
+        // UI: hide shop_menu and its three buttons; show the logo and the four title buttons.
+    }
+}
 
-void control_game::on_draw() {}
+void control_game::run_cinematic() {
+    if (state != "cinematic playing" || isTransitioning != 1 || hasBeenPlayedOnce != 0) return;
+    game& gm = g();
+    std::string& phase = gm.glob.cinematic;
+    if (phase == "start") {
+        rf_music_switch(gm, "music_game", "music_menu");
+        create_show_baddie(gm.cam.x + 50, gm.cam.bottom() + 50, -1);
+        create_show_baddie(gm.cam.right() - 50, gm.cam.bottom() + 50, 1);
+        phase = "exclamation mark";
+        set_timer(cinematic_timer, 1 * engine::tick_rate);
+    } else if (phase == "scroll") {
+        gm.cam.y -= 2;
+    }
+    if (num::le(gm.cam.y, 160)) {
+        gm.cam.y = building_top_of_screen_offset;
+        state = "cinematic ended";
+        isOnTitleScreen = 0;
+        isTransitioning = 0;
+        hasBeenPlayedOnce = 1;
+        gm.world.each_of("baddie", [&](instance& b) { gm.world.destroy(b); });
+    }
+}
+
+void control_game::create_show_baddie(double bx, double by, double facing) {
+    game& gm = g();
+    instance* b = gm.world.create(rf_baddie_random(gm), bx, by);
+    if (!b) return;
+    set_field(*b, "bot_scale_x", num::to_exact_text(facing));
+    set_field(*b, "bot_offset_x",
+              num::to_exact_text(number_field(*b, "bot_offset_x_num") * facing));
+    set_field(*b, "spd", "1");
+}
+
+void control_game::run_cover() {
+    if (ui_fade == "out") {
+        if (num::le(ui_fade_alpha, 1)) ui_fade_alpha += ui_fade_amount;
+        if (num::gt(ui_fade_alpha, 1)) ui_fade = "wait";
+    } else if (ui_fade == "in") {
+        if (num::ge(ui_fade_alpha, 0)) ui_fade_alpha -= ui_fade_amount;
+        if (num::lt(ui_fade_alpha, 0)) ui_fade = "rest";
+    }
+}
+
+void control_game::run_tutorial_dismissal() {
+    game& gm = g();
+    player* p = round_bot(gm);
+    if (isOnTitleScreen != 0 || !p || p->tutorial != 1 || !gm.input.pointer[0].went_up) return;
+    p->tutorial = 0;
+    if (instance* t = gm.world.get(gesture_tap)) gm.world.destroy(*t);
+    if (instance* s = gm.world.get(gesture_slide)) gm.world.destroy(*s);
+    gesture_tap = gesture_slide = {};
+}
+
+void control_game::run_round_loop() {
+    game& gm = g();
+    player* p = round_bot(gm);
+    if (!p || p->visible == 0 || p->tutorial != 0 || state == "paused") {
+        if (num::ge(ui_opacity_in_game, 0)) ui_opacity_in_game -= ui_opacity_speed_in_game;
+        return;
+    }
+    if (num::le(ui_opacity_in_game, 1)) ui_opacity_in_game += ui_opacity_speed_in_game;
+    round_time += 1 / engine::tick_rate;
+    if (points < 0) points = 0;
+    // Sixty seconds built from 3600 steps of 1/60 must count as a whole minute.
+    bots_max = std::floor((round_time + num::tolerance) / 60) + 1;
+    if (num::lt(bots, bots_max))
+        gm.world.create(rf_baddie_random(gm), gm.rng.range(bot_spawn_x1, bot_spawn_x2),
+                        building_y2 + 60);
+    // Pickups join as their kinds exist; each finds its own place on the facade.
+    for (const char* kind : {"points", "item", "special"})
+        if (gm.kinds.find(kind) && gm.world.count_of(kind) == 0) gm.world.create(kind, x, y);
+    if (cloud_spawn == 1 && num::lt(clouds, clouds_max)) {
+        cloud_spawn = 0;
+        set_timer(cloud_timer, std::round(gm.rng.range(1, 4) * engine::tick_rate));
+    }
+}
+
+void control_game::on_timer(int n) {
+    game& gm = g();
+    if (n == cloud_timer) {
+        spawn_cloud();
+        return;
+    }
+    if (n != cinematic_timer) return;
+    std::string& phase = gm.glob.cinematic;
+    if (phase == "exclamation mark") {
+        // UI: make the title logo invisible at once.
+        // Over the first bot the camera shows: the street bot (the roof bot comes first in
+        // the room but is far above the title screen).
+        auto in_view = [&](const player& pl) {
+            return pl.x >= gm.cam.x && pl.x <= gm.cam.right() && pl.y >= gm.cam.y &&
+                   pl.y <= gm.cam.bottom();
+        };
+        player* watched = round_bot(gm);
+        gm.world.each<player>([&](player& pl) {
+            if (watched && !in_view(*watched) && in_view(pl)) watched = &pl;
+        });
+        if (watched) gm.world.create<exclamation_mark>(watched->x, watched->y - 65);
+        create_show_baddie(gm.cam.x + 100, gm.cam.bottom() + 50, -1);
+        create_show_baddie(gm.cam.right() - 100, gm.cam.bottom() + 50, 1);
+        phase = "open door";
+        set_timer(cinematic_timer, engine::tick_rate / 1.5);
+    } else if (phase == "open door") {
+        gm.world.each<exclamation_mark>([](exclamation_mark& m) { m.fade = 1; });
+        gm.world.each<door>([](door& d) { d.animate = 1; });
+    }
+}
+
+void control_game::spawn_cloud() {
+    game& gm = g();
+    cloud_direction = gm.rng.choose(2) == 0 ? "left" : "right";
+    double cx = cloud_direction == "right" ? gm.cam.x - 100 : gm.cam.right() + 100;
+    double cy = gm.rng.range(gm.cam.y, building_y1 - 80);
+    cloud& c = gm.world.create<cloud>(cx, cy);
+    c.cloud_direction = cloud_direction;
+    clouds += 1;
+    cloud_spawn = 1;
+}
+
+void control_game::create_gestures() {
+    game& gm = g();
+    double top = gm.cam.y;
+    gesture_tap = gm.world.create("ui_gesture_tap", rf_center_x() - 85, top + 140)->ref();
+    gesture_slide = gm.world
+                        .create("ui_gesture_slide", rf_center_x() + 85,
+                                top + 160 + (gm.glob.screen_height - 160) / 2.0)
+                        ->ref();
+}
+
+void control_game::start_cover() {
+    ui_fade = "out";
+    ui_fade_alpha = 0;
+}
+
+bool control_game::cover_closed() const {
+    return num::ge(ui_fade_alpha, 1);
+}
+
+void control_game::restart_round() {
+    ui_fade = "in";
+    g().world.request_restart();
+}
+
+void control_game::back_to_title() {
+    ui_fade = "in";
+    hasBeenPlayedOnce = 0;
+    isOnTitleScreen = 1;
+    state = "main menu";
+    g().glob.cinematic = "start";
+    // Advertisements: remove the banner here.
+    g().world.request_restart();
+}
+
+void control_game::on_draw() {
+    game& gm = g();
+    canvas* c = gm.current_canvas;
+    if (!c || isOnTitleScreen != 0) return;
+    const camera& cam = gm.cam;
+    double hud_y = cam.y + 26;
+    double hud_alpha = std::clamp(ui_opacity_in_game, 0.0, 1.0);
+    c->set_font("ui");
+    c->h = halign::center;
+    c->v = valign::middle;
+    c->draw_color = black;
+    // A score of 0 is centred on the room, which during play is the screen's centre too.
+    if (points > 0)
+        c->text(rf_center_x(), hud_y, rf_hud_score_text(points), 1, 1, hud_alpha);
+    else
+        c->text(gm.room_width() / 2, hud_y, rf_hud_score_text(points), 1, 1, hud_alpha);
+    if (multiplier > 0)
+        c->text(cam.right() - 50, hud_y, rf_hud_multiplier_text(multiplier), 1, 1, hud_alpha);
+
+    player* p = round_bot(gm);
+    if (p && p->tutorial == 1) {
+        c->rect(0, 0, gm.room_width(), gm.room_height(), black, 0.5);
+        c->draw_color = game_green;
+        c->text(rf_center_x(), cam.y + 50, "TAP TO USE WEAPON");
+        c->text(rf_center_x() - 30, cam.y + 160 + (gm.glob.screen_height - 160) / 2.0,
+                "SLIDE TO MOVE BOT");
+        c->line(0, building_y1, gm.room_width(), building_y1, game_green);
+    }
+    if (ui_fade != "rest")
+        c->rect(cam.x - 100, cam.y - 100, cam.right() + 100, cam.bottom() + 100, black,
+                std::clamp(ui_fade_alpha, 0.0, 1.0));
+}
 
 void control_game::fields(field_visitor& v) {
     instance::fields(v);

@@ -10,7 +10,7 @@ namespace rf {
 class game;
 
 class control_game : public instance {
-public:
+  public:
     static constexpr const char* kind_name_v = "control_game";
 
     void on_create() override;
@@ -27,6 +27,13 @@ public:
     void rf_level_stats_ini();
     // The x of the camera's vertical centre line.
     double rf_center_x() const;
+
+    // The black cover, for the panels' back and restart buttons: start it, see when the screen
+    // is black, then leave the round by one of the two paths (each restarts the play room).
+    void start_cover();
+    bool cover_closed() const;
+    void restart_round(); // a new round, straight into its tutorial; the state stays as it is
+    void back_to_title(); // the title screen, which comes up at once
 
     // The game state and its flags.
     std::string state = "loading";
@@ -79,8 +86,21 @@ public:
     static constexpr int cinematic_timer = 0;
     static constexpr int cloud_timer = 1;
 
-private:
+  private:
     game& g() const;
+    void act_on_request();
+    void run_cinematic();
+    void run_cover();
+    void run_tutorial_dismissal();
+    void run_round_loop();
+    void create_show_baddie(double x, double y, double facing);
+    void create_gestures();
+    void spawn_cloud();
 };
+
+// The HUD's score: nine digits with leading zeros once there are points, ten zeros before.
+std::string rf_hud_score_text(double points);
+// The HUD's multiplier: "x" and the value.
+std::string rf_hud_multiplier_text(double multiplier);
 
 } // namespace rf

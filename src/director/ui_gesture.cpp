@@ -1,0 +1,28 @@
+// The hint hands: looping animations the director creates with the tutorial and removes after it.
+#include "director/ui_gesture.hpp"
+
+#include "director/control_game.hpp"
+#include "director/game.hpp"
+
+#include <algorithm>
+
+namespace rf {
+
+void ui_gesture::start(const char* sprite_name) {
+    set_sprite(game_of(*this).sprites.get(sprite_name));
+    frame_speed = 0.1;
+    depth = -100001; // above the director's dimming
+}
+
+void ui_gesture::on_draw() {
+    game& gm = game_of(*this);
+    canvas* c = gm.current_canvas;
+    if (!c) return;
+    double a = alpha;
+    // The black cover is the director's, drawn under this hand: fade the hand with it.
+    if (const control_game* d = gm.director(); d && d->ui_fade != "rest")
+        a *= 1 - std::clamp(d->ui_fade_alpha, 0.0, 1.0);
+    c->sprite(get_sprite(), frame, x, y, xscale, yscale, angle, tint, a);
+}
+
+} // namespace rf

@@ -1,0 +1,21 @@
+// The sky: the far layer (frame 1) with the near skyline (frame 0) over it.
+#include "scenery/back_sky.hpp"
+
+#include "director/game.hpp"
+
+namespace rf {
+
+void back_sky::on_create() {
+    set_sprite(game_of(*this).sprites.get("back_sky"));
+    frame_speed = 0;
+    depth = 10000;
+}
+
+void back_sky::on_draw() {
+    canvas* c = game_of(*this).current_canvas;
+    if (!c) return;
+    c->sprite(get_sprite(), 1, x, y, xscale, yscale, angle, tint, alpha);
+    c->sprite(get_sprite(), 0, x, y, xscale, yscale, angle, tint, alpha);
+}
+
+} // namespace rf

@@ -1,0 +1,29 @@
+// The cat: its tail and ears move at half a frame per tick unless the game is paused.
+#include "scenery/cat.hpp"
+
+#include "director/control_game.hpp"
+#include "director/game.hpp"
+
+namespace rf {
+
+void cat::on_create() {
+    set_sprite(game_of(*this).sprites.get("cat"));
+    tint = {44, 148, 224};
+    frame_speed = 0.5;
+    depth = 3900; // in front of the window whose ledge it sits on
+}
+
+void cat::on_step() {
+    const control_game* d = game_of(*this).director();
+    frame_speed = d && d->pause == 1 ? 0 : 0.5;
+}
+
+void cat::on_draw() {
+    game& gm = game_of(*this);
+    canvas* c = gm.current_canvas;
+    if (!c) return;
+    c->sprite(get_sprite(), frame, x, y, xscale, yscale, angle, tint, alpha);
+    c->sprite(gm.sprites.get("cat_eyes"), 0, x, y);
+}
+
+} // namespace rf

@@ -1,0 +1,16 @@
+// The cat on a window ledge: tinted body, bright eyes, still in a paused game.
+#pragma once
+
+#include "platform/instance.hpp"
+
+namespace rf {
+
+class cat : public instance {
+  public:
+    static constexpr const char* kind_name_v = "cat";
+    void on_create() override;
+    void on_step() override;
+    void on_draw() override;
+};
+
+} // namespace rf
