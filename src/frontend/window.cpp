@@ -121,6 +121,22 @@ int run_window(game& g, const run_options& o, int scale) {
         bool running = true;
         letterbox lb = fit(W * scale, H * scale, W, H);
 
+        // A gamepad stands in for the keys: d-pad or left stick for the arrows, A for space, Start for P.
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        std::map<SDL_JoystickID, SDL_GameController*> pads;
+        std::array<bool, static_cast<int>(key::count)> pad_keys{};
+        auto pad_key = [&](key k, bool down) {
+            bool& held = pad_keys[static_cast<std::size_t>(k)];
+            if (held == down) return;
+            held = down;
+            g.queue_input({down ? input_event::type::key_down : input_event::type::key_up, 0, 0, 0, k});
+        };
+        bool stick_left = false, stick_right = false, dpad_left = false, dpad_right = false;
+        auto update_arrows = [&] {
+            pad_key(key::left, stick_left || dpad_left);
+            pad_key(key::right, stick_right || dpad_right);
+        };
+
         auto to_logical = [&](double wx, double wy, double& lx, double& ly) {
             int ww = 1, wh = 1, ow = 1, oh = 1;
             SDL_GetWindowSize(win, &ww, &wh);
@@ -177,6 +193,40 @@ int run_window(game& g, const run_options& o, int scale) {
                     g.queue_input({input_event::type::pointer_move, 0, lx, ly, key::count});
                     break;
                 }
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which))
+                        pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (auto it = pads.find(ev.cdevice.which); it != pads.end()) {
+                        SDL_GameControllerClose(it->second);
+                        pads.erase(it);
+                        stick_left = stick_right = dpad_left = dpad_right = false;
+                        update_arrows();
+                        pad_key(key::space, false);
+                        pad_key(key::p, false);
+                    }
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP: {
+                    bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+                    switch (ev.cbutton.button) {
+                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: dpad_left = down; update_arrows(); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: dpad_right = down; update_arrows(); break;
+                    case SDL_CONTROLLER_BUTTON_A: pad_key(key::space, down); break;
+                    case SDL_CONTROLLER_BUTTON_START: pad_key(key::p, down); break;
+                    default: break;
+                    }
+                    break;
+                }
+                case SDL_CONTROLLERAXISMOTION:
+                    if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                        const int dead_zone = 12000; // about a third of the throw
+                        stick_left = ev.caxis.value < -dead_zone;
+                        stick_right = ev.caxis.value > dead_zone;
+                        update_arrows();
+                    }
+                    break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
@@ -237,7 +287,9 @@ int run_window(game& g, const run_options& o, int scale) {
             double ahead = tick_seconds - acc - static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
             if (ahead > 0.002) SDL_Delay(static_cast<Uint32>((ahead - 0.001) * 1000));
         }
+        for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
     }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_DestroyTexture(target);
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(win);
