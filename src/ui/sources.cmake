@@ -1,4 +1,25 @@
 list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/ui/text_helpers.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/register_kinds.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/ui_element.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/button.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/menu_parent.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/menu_records.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/menu_shop.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/logo.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/cover_button.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_play.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_gamecenter.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_lanternworks.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_shop.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_go_back.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_go_restart.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_go_challenge.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_p_resume.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_p_gamecenter.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_ig_pause.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_shop_left.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_shop_middle.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/btn_shop_right.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/screens.cpp
 )

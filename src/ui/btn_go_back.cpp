@@ -1,0 +1,27 @@
+// The back button.
+#include "ui/btn_go_back.hpp"
+
+#include "director/control_game.hpp"
+#include "director/game.hpp"
+#include "services/ads.hpp"
+
+namespace rf {
+
+void btn_go_back::on_create() {
+    cover_button::on_create();
+    set_icon("icon_arrow", blue, -1);
+    btn_name = "back to main menu";
+}
+
+void btn_go_back::leave() {
+    game& gm = game_of(*this);
+    control_game* d = gm.director();
+    d->hasBeenPlayedOnce = 0;
+    d->isOnTitleScreen = 1;
+    d->state = "main menu";
+    gm.glob.cinematic = "start";
+    ad_banner_remove(gm);
+    gm.world.request_restart();
+}
+
+} // namespace rf

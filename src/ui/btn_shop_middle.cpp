@@ -1,0 +1,60 @@
+// The shop's buy-or-choose button.
+#include "ui/btn_shop_middle.hpp"
+
+#include "director/control_game.hpp"
+#include "director/game.hpp"
+#include "platform/num.hpp"
+#include "player/roster.hpp"
+#include "services/analytics.hpp"
+
+namespace rf {
+
+void btn_shop_middle::on_create() {
+    button::on_create();
+    btn_name = "shop middle";
+    update_look();
+}
+
+// Opacity is the only sign that nothing can be bought: the dimmed button still takes presses.
+void btn_shop_middle::update_look() {
+    const globals& gl = game_of(*this).glob;
+    if (gl.bot_unlocked == 1) {
+        set_icon("icon_select", green);
+        alpha = 1;
+    } else {
+        set_icon("icon_buy", white);
+        alpha = num::ge(gl.coins, gl.bot_cost) && gl.bot_unlocked != -1 ? 1 : 0.7;
+    }
+}
+
+void btn_shop_middle::button_step() {
+    update_look();
+    button::button_step();
+}
+
+void btn_shop_middle::action() {
+    game& gm = game_of(*this);
+    globals& gl = gm.glob;
+    // The balance on file decides, not the one last shown.
+    sc_open(gm.save, "rivetfall");
+    gl.coins = sc_get(gm.save, "currency", "coins").as_number();
+    sc_close(gm.save);
+    if (gl.bot_unlocked == 1) {
+        if (control_game* d = gm.director()) d->state = "shop character select";
+        sc_open(gm.save, "rivetfall");
+        sc_set(gm.save, "characters", "current", gl.characters_current);
+        sc_close(gm.save);
+        return;
+    }
+    if (num::ge(gl.coins, gl.bot_cost) && gl.bot_unlocked != -1) {
+        rf_analytics_event(gm, "Store", "Characters", gl.bot_name, 1);
+        sc_open(gm.save, "rivetfall");
+        gl.coins = sc_set(gm.save, "currency", "coins", gl.coins - gl.bot_cost);
+        sc_set(gm.save, "characters", "current", gl.characters_current);
+        sc_close(gm.save);
+        rf_character_unlock(gm, gl.bot_index);
+        rf_character_update_globals(gm);
+    }
+}
+
+} // namespace rf

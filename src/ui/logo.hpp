@@ -1,0 +1,24 @@
+// The title logo: slides down from above the screen on the title screen.
+#pragma once
+
+#include "ui/ui_element.hpp"
+
+namespace rf {
+
+class logo : public ui_element {
+  public:
+    static constexpr const char* kind_name_v = "logo";
+
+    void on_create() override;
+    void on_step() override { take_request(); }
+    void fields(field_visitor& v) override;
+
+    double tween_y_hide = 0;
+    double tween_y_show = 0;
+
+  protected:
+    double hidden_y() const override { return tween_y_hide; }
+    double shown_y() const override { return tween_y_show; }
+};
+
+} // namespace rf

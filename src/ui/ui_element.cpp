@@ -1,0 +1,38 @@
+// The show/hide protocol: requests, slides and the visibility that follows them.
+#include "ui/ui_element.hpp"
+
+#include "director/control_game.hpp"
+#include "director/game.hpp"
+
+namespace rf {
+
+double ui_element::ease_ticks() const {
+    const control_game* d = game_of(*this).director();
+    return d ? d->ui_ease_speed : 120;
+}
+
+void ui_element::take_request() {
+    if (state == "show") {
+        state = "visible";
+        taken_ = "show";
+        if (follows_requests()) visible = 1;
+        slide(hidden_y(), shown_y(), ease_ticks());
+    } else if (state == "hide") {
+        state = "hidden";
+        taken_ = "hide";
+        slide(shown_y(), hidden_y(), ease_ticks());
+    }
+}
+
+void ui_element::slide(double from, double to, double ticks) {
+    game_of(*this).animations.start(*this, y, from, to, ticks, [this] {
+        if (follows_requests() && !taken_.empty()) visible = taken_ == "show" ? 1 : 0;
+    });
+}
+
+void ui_element::fields(field_visitor& v) {
+    instance::fields(v);
+    v.field("state", state);
+}
+
+} // namespace rf
