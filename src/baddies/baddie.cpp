@@ -1,0 +1,163 @@
+// The shared behaviour of every baddie.
+#include "baddies/baddie.hpp"
+
+#include "director/control_game.hpp"
+#include "director/game.hpp"
+#include "pickups/score.hpp"
+#include "platform/num.hpp"
+#include "player/player.hpp"
+#include "player/weapon.hpp"
+#include "records/save_store.hpp"
+#include "services/analytics.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rf {
+
+namespace {
+
+// Reads a number field of another kind by name (0 when it has none).
+class number_reader : public field_visitor {
+  public:
+    explicit number_reader(std::string_view name) : name_(name) {}
+    void field(std::string_view n, double& v) override {
+        if (n == name_) value = v;
+    }
+    void field(std::string_view n, int& v) override {
+        if (n == name_) value = v;
+    }
+    void field(std::string_view, std::string&) override {}
+    void field(std::string_view, color&) override {}
+    void field(std::string_view, instance_ref&) override {}
+    double value = 0;
+
+  private:
+    std::string_view name_;
+};
+
+double read_number(instance& i, std::string_view name) {
+    number_reader r(name);
+    i.fields(r);
+    return r.value;
+}
+
+} // namespace
+
+void baddie::on_create() {
+    game& gm = game_of(*this);
+    if (control_game* d = gm.director()) d->bots += 1;
+    spd = gm.rng.range(1, 2.5);
+    set_sprite(gm.sprites.get("baddie_mask"));
+    frame_speed = spd / 10;
+    freeze = 0;
+    timer = 0;
+    player_kill = 0;
+    points = 0;
+    depth = draw_depth;
+}
+
+void baddie::on_step() {
+    game& gm = game_of(*this);
+    const control_game* d = gm.director();
+    paused_ = d && d->pause == 1;
+    if (paused_) {
+        frame_speed = 0;
+        return;
+    }
+    if (freeze == 0) {
+        y -= spd;
+        if (frame_speed == 0) frame_speed = spd / 10;
+    } else if (num::lt(timer, freeze_seconds)) {
+        timer += 1 / engine::tick_rate;
+    } else {
+        freeze = 0;
+        timer = 0;
+        frame_speed = spd / 10;
+    }
+}
+
+void baddie::on_overlap(instance& other) {
+    game& gm = game_of(*this);
+    if (other.is_a("weapon"))
+        hit_by_weapon(gm, other);
+    else if (other.is_a("barrier"))
+        hit_fence(gm, other);
+}
+
+// From (own x, the player's y) to the nearest point of the collision box: in play, the gap from
+// the roof down to the top of the box, so a baddie hit lower down scores more.
+double baddie::score_distance(game& gm) const {
+    const player* p = gm.world.first<player>();
+    const control_game* d = gm.director();
+    double py = p ? p->y : d ? d->building_y1 : y;
+    box b = collision_box();
+    double dx = std::max({b.left - x, 0.0, x - b.right});
+    double dy = std::max({b.top - py, 0.0, py - b.bottom});
+    return std::hypot(dx, dy);
+}
+
+void baddie::hit_by_weapon(game& gm, instance& w) {
+    static_cast<weapon&>(w).destroy = 1;
+    player_kill = 1;
+    const control_game* d = gm.director();
+    double multiplier = d ? d->multiplier : 1;
+    // Half a step is rounded away from zero (a gap of 125 scores 13 times the multiplier).
+    points = std::round(score_distance(gm) / 10) * multiplier;
+    gm.world.destroy(*this);
+}
+
+void baddie::hit_fence(game& gm, instance& fence) {
+    double energy = read_number(fence, "energy");
+    if (!num::gt(energy, 0)) return; // a spent fence lets baddies through
+    if (read_number(fence, "is_hit") == 0) {
+        set_field(fence, "is_hit", "1");
+        set_field(fence, "energy", num::to_exact_text(energy - 1));
+        gm.sound.play("fence_hit", 65, false, gm.glob.audio_sound_effects_volume);
+    }
+    gm.world.destroy(*this);
+}
+
+void baddie::on_outside_view() {
+    game& gm = game_of(*this);
+    if (!num::lt(y, gm.cam.y)) return; // below the view is where new baddies come from
+    if (player* p = gm.world.first<player>(); p && p->dead == 0) p->die = 1;
+    gm.world.destroy(*this);
+}
+
+void baddie::on_destroy() {
+    game& gm = game_of(*this);
+    control_game* d = gm.director();
+    if (d) d->bots -= 1;
+    break_apart(gm);
+    if (player_kill != 1) return;
+    score& label = gm.world.create<score>(x, y);
+    label.s_text = "+" + num::to_text(points);
+    if (d) {
+        d->multiplier += 1;
+        d->points += points;
+        d->bots_deactivated += 1;
+    }
+    record_kill(gm);
+}
+
+void baddie::record_kill(game& gm) {
+    const kill_record* r = record();
+    if (!r) return;
+    rf_analytics_event(gm, "Stats", "Kills", r->label, 1);
+    sc_open(gm.save, "rivetfall");
+    double total = sc_inc(gm.save, "kills", r->key, 1);
+    sc_close(gm.save);
+    on_kill_counted(gm, total);
+}
+
+void baddie::fields(field_visitor& v) {
+    instance::fields(v);
+    v.field("spd", spd);
+    v.field("freeze", freeze);
+    v.field("timer", timer);
+    v.field("player_kill", player_kill);
+    v.field("points", points);
+}
+
+} // namespace rf
