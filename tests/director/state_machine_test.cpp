@@ -1,0 +1,156 @@
+// Requests and the resting states, the black cover, and the two ways out of a round.
+#include "director/director_fixture.hpp"
+
+namespace rf {
+namespace {
+
+using testing::director_fixture;
+
+int screen_views(game& g, const std::string& name) {
+    int n = 0;
+    for (const auto& e : g.analytics.log.entries())
+        if (e.contains("screen") && e["screen"] == name) ++n;
+    return n;
+}
+
+TEST(state_machine, requests_are_answered_in_the_next_director_step) {
+    struct {
+        const char* request;
+        const char* resting;
+        int pause;
+    } table[] = {
+        {"pause", "paused", 1},   {"unpause", "in game", 0},
+        {"pause", "paused", 1},   {"unpause", "in game", 0},
+        {"dead", "game over", 0}, {"in game", "in game", 0}, // not a request: left as it is
+    };
+    director_fixture f;
+    f.start_round();
+    for (auto r : table) {
+        f.d().state = r.request;
+        f.tick();
+        EXPECT_EQ(f.d().state, r.resting) << r.request;
+        EXPECT_EQ(f.d().pause, r.pause) << r.request;
+    }
+}
+
+TEST(state_machine, the_shop_requests_send_their_screen_views) {
+    director_fixture f;
+    f.d().state = "shop";
+    f.tick();
+    EXPECT_EQ(f.d().state, "shopping");
+    EXPECT_EQ(screen_views(*f.g, "Menu - Shop"), 1);
+    int mains = screen_views(*f.g, "Menu - Main");
+    f.d().state = "shop character select";
+    f.tick();
+    EXPECT_EQ(f.d().state, "main menu");
+    EXPECT_EQ(screen_views(*f.g, "Menu - Main"), mains + 1);
+}
+
+TEST(state_machine, the_black_cover_closes_in_twenty_ticks_and_opens_again) {
+    director_fixture f;
+    f.start_round();
+    f.d().start_cover();
+    int ticks = 0;
+    while (!f.d().cover_closed() && ticks < 100) {
+        f.tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 20);
+    EXPECT_EQ(f.d().ui_fade, "out");
+    f.tick(2);
+    EXPECT_EQ(f.d().ui_fade, "wait");
+    double held = f.d().ui_fade_alpha;
+    f.tick(5);
+    EXPECT_EQ(f.d().ui_fade_alpha, held) << "the cover waits for the button";
+    f.d().ui_fade = "in";
+    ticks = 0;
+    while (f.d().ui_fade != "rest" && ticks < 100) {
+        f.tick();
+        ++ticks;
+    }
+    EXPECT_NEAR(ticks, 22, 1);
+    EXPECT_LT(f.d().ui_fade_alpha, 0);
+}
+
+TEST(state_machine, restart_keeps_game_over_and_opens_a_new_round_in_its_tutorial) {
+    director_fixture f;
+    f.start_round();
+    f.d().points = 500;
+    f.d().state = "dead";
+    f.tick();
+    ASSERT_EQ(f.d().state, "game over");
+    f.d().start_cover();
+    while (!f.d().cover_closed())
+        f.tick();
+    int playing = screen_views(*f.g, "Game - Playing");
+    f.d().restart_round();
+    f.tick();
+    EXPECT_EQ(f.d().state, "game over");
+    EXPECT_EQ(screen_views(*f.g, "Game - Playing"), playing + 1);
+    EXPECT_EQ(f.d().points, 0) << "the statistics are reset at the room entry";
+    EXPECT_EQ(f.g->cam.y, 160);
+    EXPECT_EQ(f.bot().tutorial, 1);
+    EXPECT_EQ(f.g->world.count_of("ui_gesture_tap"), 1);
+    EXPECT_EQ(f.d().ui_fade, "in") << "the cover opens over the new round";
+    // The new round runs like any other, and the next death asks for the results again.
+    f.release();
+    f.tick();
+    EXPECT_GT(f.d().round_time, 0);
+    f.d().state = "dead";
+    f.tick();
+    EXPECT_EQ(f.d().state, "game over");
+}
+
+TEST(state_machine, back_returns_to_the_title_screen) {
+    director_fixture f;
+    f.start_round();
+    f.d().state = "pause";
+    f.tick();
+    f.d().start_cover();
+    while (!f.d().cover_closed())
+        f.tick();
+    int mains = screen_views(*f.g, "Menu - Main");
+    f.d().back_to_title();
+    f.tick();
+    EXPECT_EQ(f.d().state, "main menu");
+    EXPECT_EQ(f.d().pause, 0);
+    EXPECT_EQ(f.d().isOnTitleScreen, 1);
+    EXPECT_EQ(f.d().hasBeenPlayedOnce, 0);
+    EXPECT_EQ(f.g->glob.cinematic, "start");
+    EXPECT_EQ(screen_views(*f.g, "Menu - Main"), mains + 1);
+    EXPECT_EQ(f.g->cam.y, f.g->room_height() - f.g->glob.screen_height);
+}
+
+TEST(state_machine, the_intro_plays_through_to_the_tutorial) {
+    director_fixture f;
+    f.d().state = "cinematic";
+    f.tick();
+    EXPECT_EQ(f.d().state, "cinematic playing");
+    EXPECT_EQ(f.g->glob.cinematic, "exclamation mark");
+    int most_baddies = 0;
+    int ticks = 0;
+    while (f.d().state == "cinematic playing" && ticks < 2000) {
+        if (f.g->glob.cinematic == "open door")
+            most_baddies = std::max(most_baddies, f.g->world.count_of("baddie"));
+        // A pause request during the intro must not strand it.
+        if (f.g->glob.cinematic == "scroll" && f.g->cam.y < 200) f.d().state = "pause";
+        f.tick();
+        ++ticks;
+    }
+    EXPECT_EQ(most_baddies, 4);
+    EXPECT_EQ(f.d().state, "cinematic ended");
+    EXPECT_EQ(f.d().pause, 0);
+    EXPECT_EQ(f.g->cam.y, 160);
+    EXPECT_EQ(f.d().isOnTitleScreen, 0);
+    EXPECT_EQ(f.d().hasBeenPlayedOnce, 1);
+    f.tick();
+    EXPECT_EQ(f.d().state, "tutorial");
+    EXPECT_EQ(f.g->world.count_of("baddie"), 0);
+    EXPECT_EQ(f.d().bots, 0);
+    EXPECT_EQ(f.g->world.count_of("ui_gesture_tap"), 1);
+    EXPECT_EQ(f.g->world.count_of("ui_gesture_slide"), 1);
+    EXPECT_EQ(f.bot().y, 272) << "the roof bot plays; the street bot has gone";
+}
+
+} // namespace
+} // namespace rf
