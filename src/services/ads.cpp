@@ -2,6 +2,7 @@
 #include "services/ads.hpp"
 
 #include "build_config.hpp"
+#include "director/control_audio.hpp"
 #include "director/game.hpp"
 
 namespace rf {
@@ -60,9 +61,7 @@ std::string ad_interstitial_status(game& gm) {
 void ad_interstitial_show(game& gm) {
     if (ads_off(gm)) return;
     gm.ads.interstitial_show();
-    instance* audio = gm.world.get(gm.audio_ref);
-    if (!audio) audio = gm.world.first_of("control_audio");
-    if (audio) set_field(*audio, "ad_interstitial", "1");
+    if (auto* audio = gm.world.get<control_audio>(gm.audio_ref)) audio->ad_interstitial = 1;
     gm.sound.stop_all();
 }
 

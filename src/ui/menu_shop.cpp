@@ -52,6 +52,19 @@ void menu_shop::panel_step() {
     menu_coin_x_2 = std::round(x - (width(menu_coins_text) / 2 + 10));
 }
 
+std::string menu_shop::status_text() const {
+    switch (game_of(*this).glob.bot_unlocked) {
+    case 0:
+        return menu_unlock_text;
+    case 1:
+        return "UNLOCKED!";
+    case -1:
+        return "COMING SOON!";
+    default:
+        return "";
+    }
+}
+
 void menu_shop::draw_contents(canvas& c) {
     game& gm = game_of(*this);
     const sprite* coin = gm.sprites.get("coin");
@@ -60,14 +73,8 @@ void menu_shop::draw_contents(canvas& c) {
                              black);
     draw_text_outline_simple(c, x, menu_unlock_y + 25, "your coins", black);
     c.set_font("ui_smaller");
-    if (gm.glob.bot_unlocked == 0) {
-        draw_text_outline_simple(c, x, menu_unlock_y, menu_unlock_text, black);
-        c.sprite(coin, menu_coin_index, menu_coin_x, menu_unlock_y);
-    } else if (gm.glob.bot_unlocked == 1) {
-        draw_text_outline_simple(c, x, menu_unlock_y, "UNLOCKED!", black);
-    } else if (gm.glob.bot_unlocked == -1) {
-        draw_text_outline_simple(c, x, menu_unlock_y, "COMING SOON!", black);
-    }
+    draw_text_outline_simple(c, x, menu_unlock_y, status_text(), black);
+    if (gm.glob.bot_unlocked == 0) c.sprite(coin, menu_coin_index, menu_coin_x, menu_unlock_y);
     draw_text_outline_simple(c, x, menu_unlock_y + 50, menu_coins_text, black);
     c.sprite(coin, menu_coin_index, menu_coin_x_2, menu_unlock_y + 50);
 }

@@ -23,6 +23,10 @@ class menu_shop : public menu_parent {
     double menu_coin_x_2 = 0;
     double menu_coin_index = 0; // frame of the spinning coin
 
+    // The status line by the shown character's status: its price line, "UNLOCKED!" or
+    // "COMING SOON!".
+    std::string status_text() const;
+
   protected:
     void panel_step() override;
     void draw_contents(canvas& c) override;
