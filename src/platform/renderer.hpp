@@ -27,7 +27,7 @@ public:
 };
 
 // The backend of pure logic runs: draws nothing.
-class null_renderer final : public renderer {
+class null_renderer : public renderer {
 public:
     void begin_frame(color) override {}
     void draw_sprite(const sprite&, int, double, double, double, double, double, color,
