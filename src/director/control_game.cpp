@@ -6,6 +6,7 @@
 #include "director/door.hpp"
 #include "director/exclamation_mark.hpp"
 #include "director/game.hpp"
+#include "director/round_results.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "player/roster.hpp"
@@ -13,10 +14,6 @@
 #include "scenery/cloud.hpp"
 #include "services/analytics.hpp"
 #include "ui/text_helpers.hpp"
-#if __has_include("director/round_results.hpp")
-#include "director/round_results.hpp"
-#define RF_HAVE_ROUND_RESULTS 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +76,7 @@ void control_game::on_create() {
     if (gm.options.system.name == "windows") gm.glob.ads_disabled = 1;
     // 12. Raise the panels' bottom row above the banner while advertisements are on.
     ad_button_offset = gm.glob.ads_disabled == 0 ? 42 : 0;
-    // 13. ad_ini(): advertisements are not built yet.
+    // 13. Advertisements: ad_ini goes here once wired.
     // 14. UI values.
     ui_ease_speed = 120;
     ui_opacity_in_game = 0;
@@ -167,6 +164,16 @@ player* round_bot(game& gm) {
     return gm.world.first<player>();
 }
 
+// The HUD's black text gets a pale rim so that it reads against the night sky.
+void hud_text(canvas& c, double x, double y, std::string_view text, double alpha) {
+    constexpr color rim{214, 222, 240};
+    c.draw_color = rim;
+    for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, 1}, {0, -1}})
+        c.text(x + dx, y + dy, text, 1, 1, alpha);
+    c.draw_color = black;
+    c.text(x, y, text, 1, 1, alpha);
+}
+
 } // namespace
 
 std::string rf_hud_score_text(double points) {
@@ -192,27 +199,20 @@ void control_game::on_room_start() {
     clouds = 0;
     // 5.
     gm.cam.x = building_x1;
-    // 6. UI: create the in-game pause button btn_ig_pause at (cam.x + 25, 160 + 25).
-    // 7. UI: create hidden, at y = 160 + screen_height + 158 and x = centre - 82, centre, centre +
-    // 82:
-    //    btn_p_back, btn_p_resume, btn_p_gamecenter, then btn_go_back, btn_go_restart,
-    //    btn_go_challenge.
+    // 6-7. UI (ui_room_setup_common): the in-game pause button at (cam.x + 25, 160 + 25); the
+    //      pause and game-over panels' six buttons, hidden, at y = 160 + screen_height + 158.
     if (hasBeenPlayedOnce == 1) {
         // 8. A restart: straight into a new round's tutorial.
         rf_analytics_screen(gm, "Game - Playing");
         gm.cam.y = building_top_of_screen_offset;
-        // Advertisements: add the in-game banner here.
+        // Advertisements: ad_banner_add with the in-game banner goes here.
         create_gestures();
     } else {
         // 9. The title screen, on the street at the bottom of the room.
         rf_analytics_screen(gm, "Menu - Main");
         gm.cam.y = gm.room_height() - gm.glob.screen_height;
-        // UI: create the logo at (centre, cam.y - 100); btn_play at (centre, cam.y + screen_height
-        // + 100);
-        //     btn_gamecenter, btn_lanternworks, btn_shop at centre - 60, centre, centre + 60 and
-        //     btn_shop_left, btn_shop_middle, btn_shop_right at centre - 82, centre, centre + 82,
-        //     all at y = cam.y + screen_height + 158; then show the logo, btn_play and the three
-        //     below it.
+        // UI (ui_room_setup_title): the logo, the four title buttons and the shop's three
+        //     buttons; then show the logo and the title buttons.
     }
 }
 
@@ -222,7 +222,7 @@ void control_game::on_step() {
     run_cover();
     run_tutorial_dismissal();
     run_round_loop();
-    // Advertisements: show the interstitial here when the ad service reports it ready.
+    // Advertisements: ad_interstitial_show here when ad_interstitial_status reports it ready.
 }
 
 void control_game::act_on_request() {
@@ -230,8 +230,8 @@ void control_game::act_on_request() {
     if (state == "cinematic") {
         isTransitioning = 1;
         state = "cinematic playing";
-        // Advertisements: add the in-game banner here.
-        // UI: hide the logo, btn_play, btn_gamecenter, btn_lanternworks and btn_shop.
+        // Advertisements: ad_banner_add with the in-game banner goes here.
+        // UI (ui_hide_title): hide the logo and the four title buttons.
     } else if (state == "cinematic ended") {
         rf_analytics_screen(gm, "Game - Playing");
         state = "tutorial";
@@ -245,26 +245,23 @@ void control_game::act_on_request() {
         }
         state = "paused";
         pause = 1;
-        // UI: create menu_pause at (centre, cam.y) into pause_menu and show it; show btn_p_back,
-        //     btn_p_resume and btn_p_gamecenter.
+        // UI (ui_open_pause): the pause panel at (centre, cam.y), shown with its three buttons.
     } else if (state == "unpause") {
         state = "in game";
         pause = 0;
-        // UI: hide pause_menu, btn_p_back, btn_p_resume and btn_p_gamecenter.
+        // UI (ui_close_pause): hide the pause panel and its three buttons.
     } else if (state == "dead") {
         state = "game over";
-#ifdef RF_HAVE_ROUND_RESULTS
         rf_round_results(gm);
-#endif
     } else if (state == "shop") {
         rf_analytics_screen(gm, "Menu - Shop");
         state = "shopping";
-        // UI: hide the logo and the four title buttons; create menu_shop at (centre, cam.y) into
-        //     shop_menu and show it; show btn_shop_left, btn_shop_middle and btn_shop_right.
+        // UI (ui_hide_title, ui_open_shop): hide the title; the shop panel at (centre, cam.y),
+        //     shown with its three buttons.
     } else if (state == "shop character select") {
         rf_analytics_screen(gm, "Menu - Main");
         state = "main menu";
-        // UI: hide shop_menu and its three buttons; show the logo and the four title buttons.
+        // UI (ui_close_shop, ui_show_title): hide the shop and its buttons; show the title.
     }
 }
 
@@ -354,7 +351,7 @@ void control_game::on_timer(int n) {
     if (n != cinematic_timer) return;
     std::string& phase = gm.glob.cinematic;
     if (phase == "exclamation mark") {
-        // UI: make the title logo invisible at once.
+        // UI: make the title logo (menu_logo) invisible at once.
         // Over the first bot the camera shows: the street bot (the roof bot comes first in
         // the room but is far above the title screen).
         auto in_view = [&](const player& pl) {
@@ -397,30 +394,6 @@ void control_game::create_gestures() {
                         ->ref();
 }
 
-void control_game::start_cover() {
-    ui_fade = "out";
-    ui_fade_alpha = 0;
-}
-
-bool control_game::cover_closed() const {
-    return num::ge(ui_fade_alpha, 1);
-}
-
-void control_game::restart_round() {
-    ui_fade = "in";
-    g().world.request_restart();
-}
-
-void control_game::back_to_title() {
-    ui_fade = "in";
-    hasBeenPlayedOnce = 0;
-    isOnTitleScreen = 1;
-    state = "main menu";
-    g().glob.cinematic = "start";
-    // Advertisements: remove the banner here.
-    g().world.request_restart();
-}
-
 void control_game::on_draw() {
     game& gm = g();
     canvas* c = gm.current_canvas;
@@ -433,12 +406,10 @@ void control_game::on_draw() {
     c->v = valign::middle;
     c->draw_color = black;
     // A score of 0 is centred on the room, which during play is the screen's centre too.
-    if (points > 0)
-        c->text(rf_center_x(), hud_y, rf_hud_score_text(points), 1, 1, hud_alpha);
-    else
-        c->text(gm.room_width() / 2, hud_y, rf_hud_score_text(points), 1, 1, hud_alpha);
+    double score_x = points > 0 ? rf_center_x() : gm.room_width() / 2;
+    hud_text(*c, score_x, hud_y, rf_hud_score_text(points), hud_alpha);
     if (multiplier > 0)
-        c->text(cam.right() - 50, hud_y, rf_hud_multiplier_text(multiplier), 1, 1, hud_alpha);
+        hud_text(*c, cam.right() - 50, hud_y, rf_hud_multiplier_text(multiplier), hud_alpha);
 
     player* p = round_bot(gm);
     if (p && p->tutorial == 1) {

@@ -28,13 +28,6 @@ class control_game : public instance {
     // The x of the camera's vertical centre line.
     double rf_center_x() const;
 
-    // The black cover, for the panels' back and restart buttons: start it, see when the screen
-    // is black, then leave the round by one of the two paths (each restarts the play room).
-    void start_cover();
-    bool cover_closed() const;
-    void restart_round(); // a new round, straight into its tutorial; the state stays as it is
-    void back_to_title(); // the title screen, which comes up at once
-
     // The game state and its flags.
     std::string state = "loading";
     int pause = 0;

@@ -5,9 +5,6 @@ list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/director/exclamation_mark.cpp
   ${CMAKE_SOURCE_DIR}/src/director/game.cpp
   ${CMAKE_SOURCE_DIR}/src/director/register_kinds.cpp
+  ${CMAKE_SOURCE_DIR}/src/director/round_results.cpp
   ${CMAKE_SOURCE_DIR}/src/director/ui_gesture.cpp
 )
-# The round's results land from the records side.
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/director/round_results.cpp)
-  list(APPEND RF_CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/director/round_results.cpp)
-endif()

@@ -65,6 +65,32 @@ struct director_fixture {
         release();
         tick();
     }
+    // What the panels' back and restart buttons do: close the black cover, and once the screen
+    // is black open it again and leave the round (the restart keeps the state as it is).
+    int close_cover() {
+        d().ui_fade = "out";
+        d().ui_fade_alpha = 0;
+        int ticks = 0;
+        while (d().ui_fade_alpha < 1 - 1e-5 && ticks < 100) {
+            tick();
+            ++ticks;
+        }
+        return ticks;
+    }
+    void leave_by_restart() {
+        d().ui_fade = "in";
+        g->world.request_restart();
+        tick();
+    }
+    void leave_by_back() {
+        d().ui_fade = "in";
+        d().hasBeenPlayedOnce = 0;
+        d().isOnTitleScreen = 1;
+        d().state = "main menu";
+        g->glob.cinematic = "start";
+        g->world.request_restart();
+        tick();
+    }
     int plays_of(const std::string& track) const {
         int n = 0;
         for (const auto& e : g->sound.log.entries())

@@ -29,7 +29,8 @@ TEST(music, each_situation_has_its_track_and_none_restarts) {
     f.tick();
     EXPECT_TRUE(only("music_menu")) << "game over";
     int menus = f.plays_of("music_menu");
-    f.d().back_to_title();
+    f.close_cover();
+    f.leave_by_back();
     f.tick(5);
     EXPECT_TRUE(only("music_menu"));
     EXPECT_EQ(f.plays_of("music_menu"), menus) << "back from game over leaves the menu theme on";
@@ -41,8 +42,7 @@ TEST(music, a_restarted_round_plays_the_game_theme) {
     f.audio().game_over = 1;
     f.tick();
     ASSERT_TRUE(f.music.is_playing("music_menu"));
-    f.d().restart_round();
-    f.tick();
+    f.leave_by_restart();
     EXPECT_EQ(f.audio().game_over, 0);
     EXPECT_TRUE(f.music.is_playing("music_game"));
     EXPECT_FALSE(f.music.is_playing("music_menu"));
@@ -58,8 +58,7 @@ TEST(music, silence_after_an_interstitial_until_the_next_room_entry) {
     f.tick(30);
     EXPECT_TRUE(f.music.playing.empty());
     int games = f.plays_of("music_game");
-    f.d().restart_round();
-    f.tick();
+    f.leave_by_restart();
     EXPECT_TRUE(f.music.is_playing("music_game"));
     EXPECT_EQ(f.plays_of("music_game"), games + 1);
 }

@@ -49,13 +49,7 @@ TEST(state_machine, the_shop_requests_send_their_screen_views) {
 TEST(state_machine, the_black_cover_closes_in_twenty_ticks_and_opens_again) {
     director_fixture f;
     f.start_round();
-    f.d().start_cover();
-    int ticks = 0;
-    while (!f.d().cover_closed() && ticks < 100) {
-        f.tick();
-        ++ticks;
-    }
-    EXPECT_EQ(ticks, 20);
+    EXPECT_EQ(f.close_cover(), 20);
     EXPECT_EQ(f.d().ui_fade, "out");
     f.tick(2);
     EXPECT_EQ(f.d().ui_fade, "wait");
@@ -63,7 +57,7 @@ TEST(state_machine, the_black_cover_closes_in_twenty_ticks_and_opens_again) {
     f.tick(5);
     EXPECT_EQ(f.d().ui_fade_alpha, held) << "the cover waits for the button";
     f.d().ui_fade = "in";
-    ticks = 0;
+    int ticks = 0;
     while (f.d().ui_fade != "rest" && ticks < 100) {
         f.tick();
         ++ticks;
@@ -79,12 +73,9 @@ TEST(state_machine, restart_keeps_game_over_and_opens_a_new_round_in_its_tutoria
     f.d().state = "dead";
     f.tick();
     ASSERT_EQ(f.d().state, "game over");
-    f.d().start_cover();
-    while (!f.d().cover_closed())
-        f.tick();
+    f.close_cover();
     int playing = screen_views(*f.g, "Game - Playing");
-    f.d().restart_round();
-    f.tick();
+    f.leave_by_restart();
     EXPECT_EQ(f.d().state, "game over");
     EXPECT_EQ(screen_views(*f.g, "Game - Playing"), playing + 1);
     EXPECT_EQ(f.d().points, 0) << "the statistics are reset at the room entry";
@@ -106,12 +97,9 @@ TEST(state_machine, back_returns_to_the_title_screen) {
     f.start_round();
     f.d().state = "pause";
     f.tick();
-    f.d().start_cover();
-    while (!f.d().cover_closed())
-        f.tick();
+    f.close_cover();
     int mains = screen_views(*f.g, "Menu - Main");
-    f.d().back_to_title();
-    f.tick();
+    f.leave_by_back();
     EXPECT_EQ(f.d().state, "main menu");
     EXPECT_EQ(f.d().pause, 0);
     EXPECT_EQ(f.d().isOnTitleScreen, 1);
