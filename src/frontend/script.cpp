@@ -74,6 +74,11 @@ bool compare(const nlohmann::json& have, const std::string& op, const std::strin
         if (op == ">") return num::gt(h, w);
         return num::ge(h, w);
     }
+    if (have.is_null()) {
+        // A field of an instance that does not exist is no number and no text: it only equals null.
+        bool is_null = want == "null";
+        return op == "==" ? is_null : op == "!=" ? !is_null : false;
+    }
     std::string h = have.is_string() ? have.get<std::string>() : have.dump();
     if (op == "==") return h == want;
     if (op == "!=") return h != want;

@@ -92,7 +92,9 @@ void engine::tick() {
                 double& c = p->timers[static_cast<std::size_t>(t)];
                 if (c <= 0) continue;
                 c -= 1;
-                if (c <= 0) {
+                // With the tolerance of every comparison: 0.1 s at 60 ticks is 6.000000000000001
+                // ticks and must fire on the sixth.
+                if (c <= 1e-5) {
                     c = -1;
                     p->on_timer(t);
                 }

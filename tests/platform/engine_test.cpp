@@ -162,12 +162,12 @@ TEST_F(engine_fixture, timers_fire_after_their_count_then_stop) {
     struct {
         double count;
         int fires_on_tick;
-    } cases[] = {{1, 1}, {2, 2}, {2.1, 3}, {0.5, 1}, {0.03 * 60, 2}};
+    } cases[] = {{1, 1}, {2, 2}, {2.1, 3}, {0.5, 1}, {0.03 * 60, 2}, {0.1 * 60, 6}, {2.0000000000000004, 2}};
     for (auto c : cases) {
         log.clear();
         t.set_timer(3, c.count);
         int fired = -1;
-        for (int tick = 1; tick <= 5; ++tick) {
+        for (int tick = 1; tick <= 8; ++tick) {
             e.tick();
             for (auto& l : log)
                 if (l == "timer thing 3" && fired < 0) fired = tick;
