@@ -8,41 +8,13 @@
 #include "player/player.hpp"
 #include "player/weapon.hpp"
 #include "records/save_store.hpp"
+#include "scenery/barrier.hpp"
 #include "services/analytics.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace rf {
-
-namespace {
-
-// Reads a number field of another kind by name (0 when it has none).
-class number_reader : public field_visitor {
-  public:
-    explicit number_reader(std::string_view name) : name_(name) {}
-    void field(std::string_view n, double& v) override {
-        if (n == name_) value = v;
-    }
-    void field(std::string_view n, int& v) override {
-        if (n == name_) value = v;
-    }
-    void field(std::string_view, std::string&) override {}
-    void field(std::string_view, color&) override {}
-    void field(std::string_view, instance_ref&) override {}
-    double value = 0;
-
-  private:
-    std::string_view name_;
-};
-
-double read_number(instance& i, std::string_view name) {
-    number_reader r(name);
-    i.fields(r);
-    return r.value;
-}
-
-} // namespace
 
 void baddie::on_create() {
     game& gm = game_of(*this);
@@ -107,12 +79,12 @@ void baddie::hit_by_weapon(game& gm, instance& w) {
     gm.world.destroy(*this);
 }
 
-void baddie::hit_fence(game& gm, instance& fence) {
-    double energy = read_number(fence, "energy");
-    if (!num::gt(energy, 0)) return; // a spent fence lets baddies through
-    if (read_number(fence, "is_hit") == 0) {
-        set_field(fence, "is_hit", "1");
-        set_field(fence, "energy", num::to_exact_text(energy - 1));
+void baddie::hit_fence(game& gm, instance& other) {
+    barrier& fence = static_cast<barrier&>(other);
+    if (fence.energy <= 0) return; // a spent fence lets baddies through
+    if (fence.is_hit == 0) {
+        fence.is_hit = 1;
+        fence.energy -= 1;
         gm.sound.play("fence_hit", 65, false, gm.glob.audio_sound_effects_volume);
     }
     gm.world.destroy(*this);

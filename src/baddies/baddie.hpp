@@ -49,7 +49,7 @@ class baddie : public instance {
   private:
     double score_distance(game& gm) const;
     void hit_by_weapon(game& gm, instance& w);
-    void hit_fence(game& gm, instance& fence);
+    void hit_fence(game& gm, instance& other);
     void record_kill(game& gm);
 
     bool paused_ = false;

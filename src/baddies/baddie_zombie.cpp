@@ -3,6 +3,7 @@
 
 #include "director/game.hpp"
 #include "platform/num.hpp"
+#include "records/achievements.hpp"
 
 namespace rf {
 
@@ -15,7 +16,10 @@ const kill_record* baddie_zombie::record() const {
     return &zombie_record;
 }
 
-void baddie_zombie::on_kill_counted(game& /*gm*/, double /*total*/) {}
+void baddie_zombie::on_kill_counted(game& gm, double total) {
+    if (gs_status(gm, "Braaaiins!") == 0 && num::ge(total, achievement_kills))
+        gs_post(gm, "Braaaiins!", 100);
+}
 
 void baddie_zombie::dress(game& /*gm*/) {
     bot_part_head.color = zombie_grey;

@@ -2,7 +2,9 @@
 #include "baddies/baddie_fixture.hpp"
 #include "pickups/score.hpp"
 #include "player/weapon.hpp"
+#include "records/achievements.hpp"
 #include "records/save_store.hpp"
+#include "scenery/barrier.hpp"
 
 namespace rf {
 namespace {
@@ -62,16 +64,24 @@ TEST(baddie_kill, the_random_kind_scores_nothing_from_inside_its_box_and_records
     EXPECT_TRUE(t.log_entries(t.g->analytics.log, "action", "Kills").empty());
 }
 
-// A stand-in for the fence, with the two fields a baddie reads and writes.
-class fence_stand_in : public instance {
-  public:
-    int energy = 6, is_hit = 0;
-    void fields(field_visitor& v) override {
-        instance::fields(v);
-        v.field("energy", energy);
-        v.field("is_hit", is_hit);
+TEST(baddie_kill, the_300th_zombie_kill_completes_its_achievement_and_later_ones_do_not) {
+    baddie_game t;
+    sc_open(t.g->save, "rivetfall");
+    sc_set(t.g->save, "kills", "zombie", 298);
+    sc_close(t.g->save);
+    weapon& bag = t.g->world.create<weapon>(t.mid_x(), t.mid_y());
+    bag.set_sprite(t.g->sprites.get("baddie_mask"));
+    auto posts = [&] { return t.log_entries(t.g->games.log, "op", "achievement").size(); };
+    const std::size_t expected_posts[] = {0, 1, 1}; // after kills 299, 300 and 301
+    std::size_t before = posts();
+    for (std::size_t expected : expected_posts) {
+        auto& zombie = t.spawn("baddie_zombie", bag.x, bag.y);
+        t.tick();
+        ASSERT_FALSE(t.alive(zombie));
+        EXPECT_EQ(posts() - before, expected);
     }
-};
+    EXPECT_EQ(gs_status(*t.g, "Braaaiins!"), 1);
+}
 
 TEST(baddie_fence, a_charged_fence_stops_a_baddie_and_only_a_fresh_hit_costs_energy) {
     struct fence_case {
@@ -88,17 +98,17 @@ TEST(baddie_fence, a_charged_fence_stops_a_baddie_and_only_a_fresh_hit_costs_ene
     for (const fence_case& c : cases) {
         SCOPED_TRACE("energy " + std::to_string(c.energy) + " is_hit " + std::to_string(c.is_hit));
         baddie_game t;
-        if (!t.g->kinds.find("barrier")) t.g->kinds.add<fence_stand_in>("barrier");
-        auto& b = t.spawn("baddie_zombie", t.mid_x(), t.mid_y());
-        instance& fence = *t.g->world.create("barrier", b.x, b.y);
-        fence.set_sprite(t.g->sprites.get("baddie_mask"));
-        set_field(fence, "energy", std::to_string(c.energy));
-        set_field(fence, "is_hit", std::to_string(c.is_hit));
+        barrier* fence = t.g->world.first<barrier>(); // the fence of the play room
+        ASSERT_NE(fence, nullptr);
+        fence->energy = c.energy;
+        fence->is_hit = c.is_hit;
+        auto& b = t.spawn("baddie_zombie", fence->x, fence->y);
+        ASSERT_TRUE(b.collision_box().overlaps(fence->collision_box()));
         t.tick();
 
         EXPECT_EQ(t.alive(b), !c.stopped);
-        EXPECT_EQ(baddie_game::number(fence, "energy"), c.energy_after);
-        EXPECT_EQ(baddie_game::number(fence, "is_hit"), c.is_hit_after);
+        EXPECT_EQ(fence->energy, c.energy_after);
+        EXPECT_EQ(fence->is_hit, c.is_hit_after);
         auto sounds = t.log_entries(t.g->sound.log, "name", "fence_hit");
         ASSERT_EQ(sounds.size(), c.sound ? 1u : 0u);
         if (c.sound) {
