@@ -232,13 +232,15 @@ void control_game::act_on_request() {
         state = "cinematic playing";
         // Advertisements: ad_banner_add with the in-game banner goes here.
         // UI (ui_hide_title): hide the logo and the four title buttons.
-    } else if (state == "cinematic ended") {
+    } else if (state == "cinematic ended" || (state == "pause" && intro_handing_over_)) {
+        // The pause button comes into reach as the intro's camera nears the roof. A pause
+        // written over the intro's last request is dropped: the intro hands over as it should.
+        intro_handing_over_ = false;
         rf_analytics_screen(gm, "Game - Playing");
         state = "tutorial";
         create_gestures();
     } else if (state == "pause") {
-        // The pause button can take a press while the intro's camera nears the roof; pausing
-        // then would strand the intro, so the request is dropped and the intro runs on.
+        // Likewise during the intro itself: pausing would strand it, so it runs on.
         if (isTransitioning == 1) {
             state = "cinematic playing";
             return;
@@ -281,6 +283,7 @@ void control_game::run_cinematic() {
     if (num::le(gm.cam.y, 160)) {
         gm.cam.y = building_top_of_screen_offset;
         state = "cinematic ended";
+        intro_handing_over_ = true;
         isOnTitleScreen = 0;
         isTransitioning = 0;
         hasBeenPlayedOnce = 1;

@@ -81,6 +81,8 @@ class control_game : public instance {
 
   private:
     game& g() const;
+    bool intro_handing_over_ =
+        false; // the intro has ended and its last request is not yet answered
     void act_on_request();
     void run_cinematic();
     void run_cover();

@@ -131,8 +131,10 @@ TEST(state_machine, the_intro_plays_through_to_the_tutorial) {
     EXPECT_EQ(f.g->cam.y, 160);
     EXPECT_EQ(f.d().isOnTitleScreen, 0);
     EXPECT_EQ(f.d().hasBeenPlayedOnce, 1);
+    f.d().state = "pause"; // written over the intro's last request in the same tick
     f.tick();
     EXPECT_EQ(f.d().state, "tutorial");
+    EXPECT_EQ(f.d().pause, 0);
     EXPECT_EQ(f.g->world.count_of("baddie"), 0);
     EXPECT_EQ(f.d().bots, 0);
     EXPECT_EQ(f.g->world.count_of("ui_gesture_tap"), 1);
