@@ -1,13 +1,20 @@
 // Registers the kinds of this subsystem with the game, base kinds first.
 #include "director/game.hpp"
 #include "pickups/hurt.hpp"
+#include "pickups/item.hpp"
+#include "pickups/points.hpp"
 #include "pickups/score.hpp"
+#include "pickups/special.hpp"
 
 namespace rf {
 
 void register_pickups_kinds(game& g) {
     g.kinds.add<score>("score");
     g.kinds.add<hurt>("hurt");
+    g.kinds.add_abstract("pickup");
+    g.kinds.add<points>("points", "pickup");
+    g.kinds.add<item>("item", "pickup");
+    g.kinds.add<special>("special", "pickup");
 }
 
 } // namespace rf

@@ -2,4 +2,8 @@ list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/pickups/register_kinds.cpp
   ${CMAKE_SOURCE_DIR}/src/pickups/score.cpp
   ${CMAKE_SOURCE_DIR}/src/pickups/hurt.cpp
+  ${CMAKE_SOURCE_DIR}/src/pickups/pickup.cpp
+  ${CMAKE_SOURCE_DIR}/src/pickups/points.cpp
+  ${CMAKE_SOURCE_DIR}/src/pickups/item.cpp
+  ${CMAKE_SOURCE_DIR}/src/pickups/special.cpp
 )
