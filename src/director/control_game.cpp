@@ -1,6 +1,8 @@
 // The director: start-up, room set-up, requests, intro, black cover, tutorial, round loop, HUD.
 #include "director/control_game.hpp"
 
+#include "baddies/baddie.hpp"
+#include "baddies/baddie_template_1.hpp"
 #include "baddies/rf_baddie_random.hpp"
 #include "director/control_audio.hpp"
 #include "director/door.hpp"
@@ -139,26 +141,6 @@ namespace {
 
 constexpr color game_green{6, 239, 2};
 
-// Reads a number field of another kind by its name (the show baddies' facing offset).
-double number_field(instance& i, std::string_view name) {
-    struct reader final : field_visitor {
-        std::string_view want;
-        double found = 0;
-        void field(std::string_view n, double& v) override {
-            if (n == want) found = v;
-        }
-        void field(std::string_view n, int& v) override {
-            if (n == want) found = v;
-        }
-        void field(std::string_view, std::string&) override {}
-        void field(std::string_view, color&) override {}
-        void field(std::string_view, instance_ref&) override {}
-    } r;
-    r.want = name;
-    i.fields(r);
-    return r.found;
-}
-
 // The bot that plays the round: the roof bot, placed before the street bot of the title screen.
 player* round_bot(game& gm) {
     return gm.world.first<player>();
@@ -197,7 +179,7 @@ void control_game::on_room_start() {
     // 4. Round statistics; the restart removed every cloud.
     rf_level_stats_ini();
     clouds = 0;
-    // 5.
+    // 5. The camera stands over the building face.
     gm.cam.x = building_x1;
     // 6-7. UI (ui_room_setup_common): the in-game pause button at (cam.x + 25, 160 + 25); the
     //      pause and game-over panels' six buttons, hidden, at y = 160 + screen_height + 158.
@@ -293,12 +275,13 @@ void control_game::run_cinematic() {
 
 void control_game::create_show_baddie(double bx, double by, double facing) {
     game& gm = g();
-    instance* b = gm.world.create(rf_baddie_random(gm), bx, by);
+    auto* b = dynamic_cast<baddie*>(gm.world.create(rf_baddie_random(gm), bx, by));
     if (!b) return;
-    set_field(*b, "bot_scale_x", num::to_exact_text(facing));
-    set_field(*b, "bot_offset_x",
-              num::to_exact_text(number_field(*b, "bot_offset_x_num") * facing));
-    set_field(*b, "spd", "1");
+    b->spd = 1;
+    if (auto* rig = dynamic_cast<baddie_template_1*>(b)) {
+        rig->bot_scale_x = facing;
+        rig->bot_offset_x = rig->bot_offset_x_num * facing;
+    }
 }
 
 void control_game::run_cover() {

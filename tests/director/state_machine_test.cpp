@@ -1,6 +1,8 @@
 // Requests and the resting states, the black cover, and the two ways out of a round.
 #include "director/director_fixture.hpp"
 
+#include "baddies/baddie_template_1.hpp"
+
 namespace rf {
 namespace {
 
@@ -115,6 +117,13 @@ TEST(state_machine, the_intro_plays_through_to_the_tutorial) {
     f.tick();
     EXPECT_EQ(f.d().state, "cinematic playing");
     EXPECT_EQ(f.g->glob.cinematic, "exclamation mark");
+    // The show baddies turn their faces to the middle and rise at one unit a tick.
+    f.g->world.each<baddie_template_1>([&](baddie_template_1& b) {
+        EXPECT_EQ(b.bot_scale_x, b.x < 320 ? -1 : 1);
+        EXPECT_EQ(b.bot_offset_x, b.bot_offset_x_num * b.bot_scale_x);
+        EXPECT_EQ(b.spd, 1);
+    });
+    EXPECT_EQ(f.g->world.count<baddie_template_1>(), 2);
     int most_baddies = 0;
     int ticks = 0;
     while (f.d().state == "cinematic playing" && ticks < 2000) {
