@@ -6,8 +6,13 @@
 
 namespace rf {
 
+control_game* ui_director(const game& gm) {
+    if (control_game* d = gm.director()) return d;
+    return gm.world.first<control_game>();
+}
+
 double ui_element::ease_ticks() const {
-    const control_game* d = game_of(*this).director();
+    const control_game* d = ui_director(game_of(*this));
     return d ? d->ui_ease_speed : 120;
 }
 

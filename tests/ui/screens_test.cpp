@@ -91,6 +91,19 @@ TEST(screens, panel_buttons_clear_the_banner_only_while_advertisements_are_on) {
     }
 }
 
+// The launch's first room set-up runs inside the director's creation, before the game holds a
+// reference to it.
+TEST(screens, the_first_room_setup_finds_the_director_before_the_game_knows_it) {
+    testing::ui_fixture f;
+    instance_ref director = f.g->director_ref;
+    f.g->director_ref = {};
+    ui_room_setup_common(*f.g);
+    f.g->director_ref = director;
+    button* resume = btn(f, f.d().btn_p_resume);
+    ASSERT_NE(resume, nullptr);
+    EXPECT_DOUBLE_EQ(resume->btn_y_show, 160 + 569 - 32 - 42);
+}
+
 TEST(screens, closing_the_pause_panel_hides_its_buttons_and_the_panel_ends) {
     testing::ui_fixture f;
     f.g->cam.y = 160;
