@@ -6,7 +6,9 @@
 #include "platform/num.hpp"
 #include "records/achievements.hpp"
 #include "records/save_store.hpp"
+#include "services/ads.hpp"
 #include "services/analytics.hpp"
+#include "ui/screens.hpp"
 
 #include <string>
 
@@ -34,8 +36,8 @@ void rf_round_results(game& gm) {
     control_game* d = gm.director();
     if (d == nullptr) return;
 
-    // TODO(advertisements): ad_interstitial_load(gm) counts this game over here, before the
-    // records.
+    // Counted before the records are written, so the first game over of a launch already asks.
+    ad_interstitial_load(gm);
 
     sc_open(gm.save, "rivetfall");
     if (num::gt(d->points, sc_get(gm.save, "stats", "score_best").as_number())) {
@@ -73,8 +75,8 @@ void rf_round_results(game& gm) {
 
     rf_analytics_event(gm, "Stats", "Deaths", gm.glob.bot_name, 1);
 
-    // TODO(ui): the game-over panel menu_game_over is created here at (camera centre x, camera
-    // top) into d->game_over_menu and shown, with btn_go_back, btn_go_restart, btn_go_challenge.
+    // Last, so that the panel reads a best score or time this round has just set.
+    ui_open_game_over(gm);
 }
 
 } // namespace rf

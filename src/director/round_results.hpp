@@ -1,4 +1,5 @@
-// The records of a finished round: best and lifetime statistics, leaderboards, achievements.
+// The end of a round: best and lifetime statistics, leaderboards, achievements, the game-over
+// panel.
 #pragma once
 
 namespace rf {
