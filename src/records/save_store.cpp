@@ -36,7 +36,12 @@ std::string save_store::path_for(std::string_view base) const {
     return p + std::string(base) + ".vk";
 }
 
-void sc_open(save_store& s, std::string_view base) { s.ini.open(s.path_for(base)); }
+void sc_open(save_store& s, std::string_view base) {
+    // Brackets are never meant to nest; if one does, the changes made so far are written first
+    // rather than dropped by reading the file again.
+    if (s.ini.is_open()) sc_close(s);
+    s.ini.open(s.path_for(base));
+}
 
 void sc_close(save_store& s) {
     if (s.ini.close()) return;

@@ -74,6 +74,22 @@ TEST(save_store, a_text_value_counts_as_zero_in_an_increment_and_other_keys_surv
     sc_close(s);
 }
 
+TEST(save_store, an_open_inside_an_open_bracket_loses_nothing) {
+    testing::temp_dir dir;
+    save_store s;
+    s.dir = dir.path.string();
+    sc_open(s, "rivetfall");
+    sc_inc(s, "currency", "coins", 5);
+    sc_open(s, "rivetfall"); // a nested bracket
+    sc_inc(s, "kills", "rhino", 1);
+    sc_close(s);
+    sc_close(s);
+    sc_open(s, "rivetfall");
+    EXPECT_EQ(sc_get(s, "currency", "coins").as_number(), 5);
+    EXPECT_EQ(sc_get(s, "kills", "rhino").as_number(), 1);
+    sc_close(s);
+}
+
 TEST(save_store, a_missing_save_folder_warns_once_and_the_game_goes_on) {
     testing::temp_dir dir;
     save_store s;
