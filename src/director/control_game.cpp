@@ -31,6 +31,9 @@ void control_game::on_create() {
     persistent = true;
     depth = -100000; // the HUD, tutorial and black cover lie over the whole scene
     game& gm = g();
+    // The first room entry happens inside this handler: the kinds placed there already find
+    // the director.
+    gm.director_ref = ref();
 
     // 1. Seed the generator (from the clock unless a seed was given on the command line).
     gm.rng.seed(gm.options.seed);
