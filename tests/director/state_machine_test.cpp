@@ -151,5 +151,21 @@ TEST(state_machine, the_intro_plays_through_to_the_tutorial) {
     EXPECT_EQ(f.bot().y, 272) << "the roof bot plays; the street bot has gone";
 }
 
+TEST(state_machine, play_after_a_return_to_the_title_runs_the_whole_intro_again) {
+    director_fixture f;
+    for (int play = 0; play < 2; ++play) {
+        f.d().state = "cinematic";
+        f.tick();
+        EXPECT_EQ(f.g->glob.cinematic, "exclamation mark") << "play " << play;
+        int ticks = 0;
+        while (f.d().state != "tutorial" && ++ticks < 2000)
+            f.tick();
+        EXPECT_EQ(f.d().state, "tutorial") << "play " << play;
+        EXPECT_GT(ticks, 280) << "the door and the whole climb, play " << play;
+        f.close_cover();
+        f.leave_by_back();
+    }
+}
+
 } // namespace
 } // namespace rf
