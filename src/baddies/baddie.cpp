@@ -32,8 +32,7 @@ void baddie::on_create() {
 void baddie::on_step() {
     game& gm = game_of(*this);
     const control_game* d = gm.director();
-    paused_ = d && d->pause == 1;
-    if (paused_) {
+    if (d && d->pause == 1) {
         frame_speed = 0;
         return;
     }

@@ -28,10 +28,6 @@ class baddie : public instance {
     void on_destroy() override;
     void fields(field_visitor& v) override;
 
-    // True in a tick the director's pause stopped: the kinds' own per-tick work still runs, but
-    // nothing of the baddie's may move.
-    bool paused() const { return paused_; }
-
     double spd = 1;      // rise per tick
     int freeze = 0;      // 1 while frozen
     double timer = 0;    // seconds spent frozen so far
@@ -51,8 +47,6 @@ class baddie : public instance {
     void hit_by_weapon(game& gm, instance& w);
     void hit_fence(game& gm, instance& other);
     void record_kill(game& gm);
-
-    bool paused_ = false;
 };
 
 } // namespace rf
