@@ -14,7 +14,9 @@
 #include "player/roster.hpp"
 #include "records/achievements.hpp"
 #include "scenery/cloud.hpp"
+#include "services/ads.hpp"
 #include "services/analytics.hpp"
+#include "ui/screens.hpp"
 #include "ui/text_helpers.hpp"
 
 #include <algorithm>
@@ -81,7 +83,8 @@ void control_game::on_create() {
     if (gm.options.system.name == "windows") gm.glob.ads_disabled = 1;
     // 12. Raise the panels' bottom row above the banner while advertisements are on.
     ad_button_offset = gm.glob.ads_disabled == 0 ? 42 : 0;
-    // 13. Advertisements: ad_ini goes here once wired.
+    // 13. Advertisements.
+    ad_ini(gm);
     // 14. UI values.
     ui_ease_speed = 120;
     ui_opacity_in_game = 0;
@@ -184,20 +187,20 @@ void control_game::on_room_start() {
     clouds = 0;
     // 5. The camera stands over the building face.
     gm.cam.x = building_x1;
-    // 6-7. UI (ui_room_setup_common): the in-game pause button at (cam.x + 25, 160 + 25); the
-    //      pause and game-over panels' six buttons, hidden, at y = 160 + screen_height + 158.
+    // 6-7. The in-game pause button, and the pause and game-over panels' six buttons, hidden.
+    ui_room_setup_common(gm);
     if (hasBeenPlayedOnce == 1) {
         // 8. A restart: straight into a new round's tutorial.
         rf_analytics_screen(gm, "Game - Playing");
         gm.cam.y = building_top_of_screen_offset;
-        // Advertisements: ad_banner_add with the in-game banner goes here.
+        ad_banner_add(gm, gm.glob.ad_banner_in_game);
         create_gestures();
     } else {
         // 9. The title screen, on the street at the bottom of the room.
         rf_analytics_screen(gm, "Menu - Main");
         gm.cam.y = gm.room_height() - gm.glob.screen_height;
-        // UI (ui_room_setup_title): the logo, the four title buttons and the shop's three
-        //     buttons; then show the logo and the title buttons.
+        // The logo, the four title buttons and the shop's three; the logo and title buttons show.
+        ui_room_setup_title(gm);
     }
 }
 
@@ -207,7 +210,7 @@ void control_game::on_step() {
     run_cover();
     run_tutorial_dismissal();
     run_round_loop();
-    // Advertisements: ad_interstitial_show here when ad_interstitial_status reports it ready.
+    if (ad_interstitial_status(g()) == "Ready") ad_interstitial_show(g());
 }
 
 void control_game::act_on_request() {
@@ -215,8 +218,8 @@ void control_game::act_on_request() {
     if (state == "cinematic") {
         isTransitioning = 1;
         state = "cinematic playing";
-        // Advertisements: ad_banner_add with the in-game banner goes here.
-        // UI (ui_hide_title): hide the logo and the four title buttons.
+        ad_banner_add(gm, gm.glob.ad_banner_in_game);
+        ui_hide_title(gm);
     } else if (state == "cinematic ended" || (state == "pause" && intro_handing_over_)) {
         // The pause button comes into reach as the intro's camera nears the roof. A pause
         // written over the intro's last request is dropped: the intro hands over as it should.
@@ -232,23 +235,24 @@ void control_game::act_on_request() {
         }
         state = "paused";
         pause = 1;
-        // UI (ui_open_pause): the pause panel at (centre, cam.y), shown with its three buttons.
+        ui_open_pause(gm);
     } else if (state == "unpause") {
         state = "in game";
         pause = 0;
-        // UI (ui_close_pause): hide the pause panel and its three buttons.
+        ui_close_pause(gm);
     } else if (state == "dead") {
         state = "game over";
         rf_round_results(gm);
     } else if (state == "shop") {
         rf_analytics_screen(gm, "Menu - Shop");
         state = "shopping";
-        // UI (ui_hide_title, ui_open_shop): hide the title; the shop panel at (centre, cam.y),
-        //     shown with its three buttons.
+        ui_hide_title(gm);
+        ui_open_shop(gm);
     } else if (state == "shop character select") {
         rf_analytics_screen(gm, "Menu - Main");
         state = "main menu";
-        // UI (ui_close_shop, ui_show_title): hide the shop and its buttons; show the title.
+        ui_close_shop(gm);
+        ui_show_title(gm);
     }
 }
 

@@ -120,6 +120,10 @@ bool parse_script(const std::string& text, std::vector<script_command>& out, std
             if (a.size() != 2 || (a[0] != "down" && a[0] != "up" && a[0] != "press"))
                 return bad("key down|up|press K");
             if (key_from_name(a[1]) == key::count) return bad("unknown key '" + a[1] + "'");
+        } else if (cmd == "create") {
+            if (a.size() < 3 || !is_number(a[1]) || !is_number(a[2])) return bad("create KIND X Y [field=value ...]");
+            for (std::size_t i = 3; i < a.size(); ++i)
+                if (a[i].find('=') == std::string::npos) return bad("create: '" + a[i] + "' is not field=value");
         } else if (cmd == "set") {
             if (a.size() != 2) return bad("set PATH VALUE");
         } else if (cmd == "until") {
@@ -172,6 +176,20 @@ int run_script(game& g, const std::vector<script_command>& cmds, std::string* me
                 headless_tick(g);
                 keyev(input_event::type::key_up, k);
                 headless_tick(g);
+            }
+        } else if (c.name == "create") {
+            // Room units, for building scenes (contact sheets, set-ups a round would take long to reach).
+            instance* i = g.kinds.find(a[0]) ? g.world.create(a[0], std::stod(a[1]), std::stod(a[2])) : nullptr;
+            if (!i) {
+                at(c, "cannot create a '" + a[0] + "'");
+                return 2;
+            }
+            for (std::size_t k = 3; k < a.size(); ++k) {
+                auto eq = a[k].find('=');
+                if (!set_field(*i, a[k].substr(0, eq), a[k].substr(eq + 1))) {
+                    at(c, "cannot set " + a[k]);
+                    return 2;
+                }
             }
         } else if (c.name == "set") {
             std::string err;
