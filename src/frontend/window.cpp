@@ -2,6 +2,7 @@
 #include "frontend/window.hpp"
 
 #include "director/game.hpp"
+#include "frontend/focus.hpp"
 #include "frontend/options.hpp"
 #include "platform/mixer_backend.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
@@ -119,6 +120,7 @@ int run_window(game& g, const run_options& o, int scale) {
         Uint64 last = SDL_GetPerformanceCounter();
         double acc = 0;
         bool running = true;
+        bool minimised = false, muted_before = false;
         letterbox lb = fit(W * scale, H * scale, W, H);
 
         // A gamepad stands in for the keys: d-pad or left stick for the arrows, A for space, Start for P.
@@ -152,6 +154,23 @@ int run_window(game& g, const run_options& o, int scale) {
             while (SDL_PollEvent(&ev)) {
                 switch (ev.type) {
                 case SDL_QUIT: running = false; break;
+                case SDL_WINDOWEVENT: {
+                    auto* mb = dynamic_cast<mixer_backend*>(g.sound.backend());
+                    Uint8 we = ev.window.event;
+                    if (we == SDL_WINDOWEVENT_FOCUS_LOST || we == SDL_WINDOWEVENT_MINIMIZED)
+                        request_focus_pause(g);
+                    // A minimised game is silent; the player's own mute (M) is kept as it was.
+                    if (we == SDL_WINDOWEVENT_MINIMIZED && mb && !minimised) {
+                        minimised = true;
+                        muted_before = mb->muted();
+                        if (!muted_before) mb->toggle_mute();
+                    }
+                    if ((we == SDL_WINDOWEVENT_RESTORED || we == SDL_WINDOWEVENT_MAXIMIZED) && mb && minimised) {
+                        minimised = false;
+                        if (mb->muted() != muted_before) mb->toggle_mute();
+                    }
+                    break;
+                }
                 case SDL_KEYDOWN: {
                     bool alt_enter = ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT);
                     if (ev.key.keysym.sym == SDLK_F11 || alt_enter) {

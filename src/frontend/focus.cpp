@@ -1,0 +1,25 @@
+// Focus-loss pause.
+#include "frontend/focus.hpp"
+
+#include "director/control_game.hpp"
+#include "director/game.hpp"
+#include "player/player.hpp"
+#include "ui/btn_ig_pause.hpp"
+
+namespace rf {
+
+bool request_focus_pause(game& gm) {
+    control_game* d = gm.director();
+    if (!d || d->isOnTitleScreen == 1 || d->pause == 1) return false;
+    if (d->state == "cinematic playing" || d->state == "cinematic ended" || d->state == "pause" ||
+        d->state == "paused")
+        return false;
+    auto* b = gm.world.get<btn_ig_pause>(d->btn_ig_pause);
+    if (!b || b->btn_disable == 1) return false;
+    player* p = gm.world.first<player>();
+    if (!p || p->visible == 0 || p->tutorial == 1 || p->dead == 1) return false;
+    b->btn_action = 1; // the button's own step asks for the pause, as after a tap on it
+    return true;
+}
+
+} // namespace rf
