@@ -2,6 +2,7 @@
 // interstitials.
 #include "build_config.hpp"
 #include "director/control_audio.hpp"
+#include "director/control_game.hpp"
 #include "services/ads.hpp"
 #include "support/test_game.hpp"
 
@@ -24,12 +25,14 @@ void every_operation(game& g) {
     ad_interstitial_show(g);
 }
 
+// From the launch on, through every operation and a round.
 TEST(ads, nothing_reaches_the_ad_service_while_advertisements_are_off) {
     {
         testing::temp_dir dir;
         auto g = testing::make_game(dir.path.string(), {.profile = "windows"});
-        g->ads.log = call_log(&g->tick_count);
         every_operation(*g);
+        g->director()->state = "cinematic";
+        testing::run_ticks(*g, 5);
         EXPECT_EQ(ad_calls(*g), 0);
         EXPECT_EQ(ad_interstitial_status(*g), "ads are off");
         EXPECT_EQ(g->glob.ad_banner_in_game, "0");
@@ -45,8 +48,9 @@ TEST(ads, nothing_reaches_the_ad_service_while_advertisements_are_off) {
         }
         auto g = testing::make_game(dir.path.string(), {.profile = "android"});
         ASSERT_EQ(g->glob.ads_disabled, 1);
-        g->ads.log = call_log(&g->tick_count);
         every_operation(*g);
+        g->director()->state = "cinematic";
+        testing::run_ticks(*g, 5);
         EXPECT_EQ(ad_calls(*g), 0);
         EXPECT_EQ(ad_interstitial_status(*g), "ads are off");
     }
@@ -109,21 +113,27 @@ TEST(ads, interstitials_are_asked_for_on_the_first_and_every_fourth_game_over_af
     EXPECT_EQ(requested, "1 5 9 ");
 }
 
+// The director polls the status every tick and shows the interstitial once it is ready.
 TEST(ads, showing_an_interstitial_silences_the_game) {
     testing::temp_dir dir;
     auto g = testing::make_game(dir.path.string(), {.profile = "android", .ads_ready_after = 3});
-    ad_ini(*g);
     ad_interstitial_load(*g);
     EXPECT_EQ(ad_interstitial_status(*g), "Not ready");
-    testing::run_ticks(*g, 3);
-    EXPECT_EQ(ad_interstitial_status(*g), "Ready");
-    g->sound.play("music_game", 75, true, 1);
-    ad_interstitial_show(*g);
+    testing::run_ticks(*g, 2);
+    EXPECT_EQ(ad_calls(*g, "interstitial_show"), 0);
+    std::size_t sounds_before = g->sound.log.entries().size();
+    testing::run_ticks(*g, 1);
     EXPECT_EQ(ad_calls(*g, "interstitial_show"), 1);
-    EXPECT_EQ(g->sound.log.entries().back().value("op", ""), "stop_all");
+    bool stopped = false;
+    const auto& sounds = g->sound.log.entries();
+    for (std::size_t i = sounds_before; i < sounds.size(); ++i)
+        if (sounds[i].value("op", "") == "stop_all") stopped = true;
+    EXPECT_TRUE(stopped);
     auto* audio = g->world.get<control_audio>(g->audio_ref);
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->ad_interstitial, 1);
+    testing::run_ticks(*g, 60);
+    EXPECT_EQ(ad_calls(*g, "interstitial_show"), 1); // shown once; the next needs a new load
 }
 
 } // namespace

@@ -16,7 +16,8 @@ struct button_test : ::testing::Test {
     double half_w = 0, half_h = 0; // the body's anchor distances
 
     void SetUp() override {
-        b = &f.g->world.create<btn_shop>(320, f.g->cam.bottom() + 158);
+        // Clear of the title screen's own buttons, which take the same presses.
+        b = &f.g->world.create<btn_shop>(600, f.g->cam.bottom() + 158);
         half_w = b->get_sprite()->origin_x;
         half_h = b->get_sprite()->origin_y;
     }

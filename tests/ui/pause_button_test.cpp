@@ -1,13 +1,12 @@
 // The in-game pause button: a tap pauses without throwing, and when it refuses presses.
 #include "player/player.hpp"
 #include "ui/btn_ig_pause.hpp"
-#include "ui/screens.hpp"
 #include "ui_fixture.hpp"
 
 namespace rf {
 namespace {
 
-// A round under way at the play position, with the pause button made as at room entry.
+// A round under way at the play position, with the pause button the room entry made.
 struct pause_button_test : ::testing::Test {
     testing::ui_fixture f;
     btn_ig_pause* b = nullptr;
@@ -18,7 +17,6 @@ struct pause_button_test : ::testing::Test {
         f.d().state = "tutorial";
         f.d().isOnTitleScreen = 0;
         f.d().hasBeenPlayedOnce = 1;
-        ui_room_setup_common(*f.g);
         b = f.g->world.get<btn_ig_pause>(f.d().btn_ig_pause);
         bot = f.g->world.first<player>();
         ASSERT_TRUE(b && bot);

@@ -18,10 +18,10 @@ button* btn(testing::ui_fixture& f, instance_ref r) {
     return f.g->world.get<button>(r);
 }
 
+// The launch enters the play room on the title path.
 TEST(screens, title_elements_start_off_screen_and_come_to_rest_in_view) {
     testing::ui_fixture f; // a 320 x 569 phone screen, at the street
     double top = f.g->cam.y, bottom = f.g->cam.bottom();
-    ui_room_setup_title(*f.g);
     control_game& d = f.d();
     struct rest {
         instance_ref r;
@@ -42,6 +42,7 @@ TEST(screens, title_elements_start_off_screen_and_come_to_rest_in_view) {
     logo* l = f.g->world.get<logo>(d.menu_logo);
     ASSERT_NE(l, nullptr);
     EXPECT_DOUBLE_EQ(l->y, top - 100);
+    EXPECT_EQ(l->state, "show");
     testing::run_ticks(*f.g, 125);
     for (const rest& r : rows) {
         EXPECT_DOUBLE_EQ(btn(f, r.r)->y, r.shown_y);
@@ -70,7 +71,6 @@ TEST(screens, panel_buttons_clear_the_banner_only_while_advertisements_are_on) {
     for (const profile& p : rows) {
         testing::ui_fixture f({.profile = p.name});
         f.g->cam.y = 160;
-        ui_room_setup_common(*f.g);
         control_game& d = f.d();
         instance_ref all[] = {d.btn_p_back,  d.btn_p_resume,   d.btn_p_gamecenter,
                               d.btn_go_back, d.btn_go_restart, d.btn_go_challenge};
@@ -107,7 +107,6 @@ TEST(screens, the_first_room_setup_finds_the_director_before_the_game_knows_it) 
 TEST(screens, closing_the_pause_panel_hides_its_buttons_and_the_panel_ends) {
     testing::ui_fixture f;
     f.g->cam.y = 160;
-    ui_room_setup_common(*f.g);
     ui_open_pause(*f.g);
     testing::run_ticks(*f.g, 125);
     control_game& d = f.d();
@@ -127,7 +126,6 @@ struct leave_test : ::testing::Test {
         f.d().state = "game over";
         f.d().isOnTitleScreen = 0;
         f.d().hasBeenPlayedOnce = 1;
-        ui_room_setup_common(*f.g);
         ui_open_game_over(*f.g);
         testing::run_ticks(*f.g, 125);
     }
@@ -152,7 +150,9 @@ TEST_F(leave_test, restart_waits_for_the_cover_and_keeps_the_banner) {
     EXPECT_LE(ticks, 23);
     EXPECT_EQ(f.d().ui_fade, "in");
     EXPECT_EQ(f.d().hasBeenPlayedOnce, 1);
-    EXPECT_EQ(f.ad_calls("banner_remove"), 0);
+    // The new round's set-up puts the banner up again; nothing else took it down.
+    EXPECT_EQ(f.ad_calls("banner_remove"), 1);
+    EXPECT_EQ(f.g->ads.log.entries().back().value("op", ""), "banner_move");
     EXPECT_EQ(f.events("UI", "restart"), 2);
 }
 
@@ -166,12 +166,12 @@ TEST_F(leave_test, back_waits_for_the_cover_removes_the_banner_and_returns_to_th
     EXPECT_EQ(f.d().state, "main menu");
     EXPECT_EQ(f.g->glob.cinematic, "start");
     EXPECT_EQ(f.ad_calls("banner_remove"), 1);
+    EXPECT_EQ(f.g->ads.log.entries().back().value("op", ""), "banner_remove");
 }
 
 TEST(screens, games_service_and_web_shop_buttons) {
     for (bool available : {true, false}) {
         testing::ui_fixture f({.games_available = available});
-        ui_room_setup_title(*f.g);
         testing::run_ticks(*f.g, 125);
         button* games = btn(f, f.d().btn_gamecenter);
         f.tap(games->x, games->y);
@@ -183,7 +183,6 @@ TEST(screens, games_service_and_web_shop_buttons) {
         EXPECT_EQ(opened, available);
     }
     testing::ui_fixture f;
-    ui_room_setup_title(*f.g);
     testing::run_ticks(*f.g, 125);
     button* web = btn(f, f.d().btn_lanternworks);
     f.tap(web->x, web->y);

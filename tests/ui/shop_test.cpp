@@ -4,7 +4,6 @@
 #include "ui/btn_shop_middle.hpp"
 #include "ui/btn_shop_right.hpp"
 #include "ui/menu_shop.hpp"
-#include "ui/screens.hpp"
 #include "ui_fixture.hpp"
 
 namespace rf {
@@ -17,16 +16,16 @@ struct shop_test : ::testing::Test {
     btn_shop_left* left = nullptr;
     btn_shop_right* right = nullptr;
 
-    // The shop as the title screen opens it, on character `row` with `coins` on file.
+    // The shop as the title screen's shop button opens it, on character `row` with `coins` on
+    // file.
     void open(int row, double coins) {
         f.save("currency", "coins", coins);
         f.g->glob.coins = coins;
         f.g->glob.characters_current = row;
         rf_character_update_globals(*f.g);
-        ui_room_setup_title(*f.g);
-        ui_hide_title(*f.g);
-        ui_open_shop(*f.g);
-        f.d().state = "shopping";
+        f.d().state = "shop";
+        f.g->tick();
+        ASSERT_EQ(f.d().state, "shopping");
         panel = f.g->world.get<menu_shop>(f.d().shop_menu);
         middle = f.g->world.get<btn_shop_middle>(f.d().btn_shop_middle);
         left = f.g->world.get<btn_shop_left>(f.d().btn_shop_left);
