@@ -15,6 +15,7 @@
 #include "ui/btn_shop_middle.hpp"
 #include "ui/btn_shop_right.hpp"
 #include "ui/button.hpp"
+#include "ui/help.hpp"
 #include "ui/logo.hpp"
 #include "ui/menu_game_over.hpp"
 #include "ui/menu_parent.hpp"
@@ -44,6 +45,7 @@ void register_ui_kinds(game& g) {
     g.kinds.add<menu_shop>("menu_shop", "menu_parent");
     g.kinds.add<menu_pause>("menu_pause", "menu_parent");
     g.kinds.add<menu_game_over>("menu_game_over", "menu_parent");
+    g.kinds.add<help>("help"); // no room places it: its card lies left of anything the camera shows
 }
 
 } // namespace rf

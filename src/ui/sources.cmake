@@ -1,4 +1,5 @@
 list(APPEND RF_CORE_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/ui/help.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/text_helpers.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/register_kinds.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/ui_element.cpp
