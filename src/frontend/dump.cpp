@@ -170,7 +170,13 @@ std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::str
         return j[parts[1]];
     }
     if (head == "counts" && parts.size() == 2) return nlohmann::json(g.world.count_of(parts[1]));
-    if (head == "music" && parts.size() == 1) return dump_state(g)["music"];
+    if (head == "music" && parts.size() == 1) {
+        // As text for scripts: the tracks playing, joined by commas ("" for silence).
+        std::string names;
+        const nlohmann::json playing = dump_state(g)["music"];
+        for (const auto& t : playing) names += (names.empty() ? "" : ",") + t.get<std::string>();
+        return nlohmann::json(names);
+    }
     if (head == "save" && parts.size() == 3) {
         nlohmann::json s = dump_save(g);
         if (s.contains(parts[1]) && s[parts[1]].contains(parts[2])) return s[parts[1]][parts[2]];
