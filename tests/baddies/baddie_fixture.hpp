@@ -54,7 +54,7 @@ struct baddie_game {
         i.fields(r);
         return r.value;
     }
-    bool alive(const instance& i) const { return g->world.get(i.ref()) != nullptr; }
+    bool alive(instance_ref r) const { return g->world.get(r) != nullptr; }
     void tick(int n = 1) { run_ticks(*g, n); }
 
     template <class K> std::vector<K*> all() {

@@ -15,7 +15,9 @@ TEST(baddie_kill, one_explosion_scores_each_baddie_with_the_multiplier_the_one_b
     baddie_game t;
     double x = t.mid_x(), y = t.mid_y();
     auto& rhino = t.spawn("baddie_rhino", x, y);
+    const instance_ref rhino_ref = rhino.ref(); // read after it may be gone
     auto& zombie = t.spawn("baddie_zombie", x, y + 55);
+    const instance_ref zombie_ref = zombie.ref(); // read after it may be gone
     weapon& bag = t.g->world.create<weapon>(x, y + 23);
     bag.set_sprite(t.g->sprites.get("baddie_mask")); // a blast reaching both baddies
     // 100 above the rhino's box (10 points), 155 above the zombie's (15.5 rounds to 16).
@@ -23,8 +25,8 @@ TEST(baddie_kill, one_explosion_scores_each_baddie_with_the_multiplier_the_one_b
     double bots = t.director().bots;
     t.tick();
 
-    EXPECT_FALSE(t.alive(rhino));
-    EXPECT_FALSE(t.alive(zombie));
+    EXPECT_FALSE(t.alive(rhino_ref));
+    EXPECT_FALSE(t.alive(zombie_ref));
     EXPECT_EQ(bag.destroy, 1);
     EXPECT_EQ(t.director().multiplier, 3);
     EXPECT_EQ(t.director().points, 10 + 16 * 2);
@@ -76,8 +78,9 @@ TEST(baddie_kill, the_300th_zombie_kill_completes_its_achievement_and_later_ones
     std::size_t before = posts();
     for (std::size_t expected : expected_posts) {
         auto& zombie = t.spawn("baddie_zombie", bag.x, bag.y);
+        const instance_ref zombie_ref = zombie.ref(); // read after it may be gone
         t.tick();
-        ASSERT_FALSE(t.alive(zombie));
+        ASSERT_FALSE(t.alive(zombie_ref));
         EXPECT_EQ(posts() - before, expected);
     }
     EXPECT_EQ(gs_status(*t.g, "Braaaiins!"), 1);
@@ -103,10 +106,11 @@ TEST(baddie_fence, a_charged_fence_stops_a_baddie_and_only_a_fresh_hit_costs_ene
         fence->energy = c.energy;
         fence->is_hit = c.is_hit;
         auto& b = t.spawn("baddie_zombie", fence->x, fence->y);
+        const instance_ref b_ref = b.ref(); // read after it may be gone
         ASSERT_TRUE(b.collision_box().overlaps(fence->collision_box()));
         t.tick();
 
-        EXPECT_EQ(t.alive(b), !c.stopped);
+        EXPECT_EQ(t.alive(b_ref), !c.stopped);
         EXPECT_EQ(fence->energy, c.energy_after);
         EXPECT_EQ(fence->is_hit, c.is_hit_after);
         auto sounds = t.log_entries(t.g->sound.log, "name", "fence_hit");
@@ -128,14 +132,17 @@ TEST(baddie_escape, escaping_over_the_roof_ends_the_round_once_and_debris_there_
     p.visible = 1;
     double above = t.g->cam.y - 40, below = t.g->cam.bottom() + 60;
     auto& first = t.spawn("baddie_jason_bot", t.mid_x() - 40, above);
+    const instance_ref first_ref = first.ref(); // read after it may be gone
     auto& second = t.spawn("baddie_filthy_rich", t.mid_x() + 40, above);
+    const instance_ref second_ref = second.ref(); // read after it may be gone
     auto& waiting = t.spawn("baddie_rhino", t.mid_x(), below);
+    const instance_ref waiting_ref = waiting.ref(); // read after it may be gone
     double bots = t.director().bots;
     t.tick();
 
-    EXPECT_FALSE(t.alive(first));
-    EXPECT_FALSE(t.alive(second));
-    EXPECT_TRUE(t.alive(waiting)); // below the view is where baddies come from
+    EXPECT_FALSE(t.alive(first_ref));
+    EXPECT_FALSE(t.alive(second_ref));
+    EXPECT_TRUE(t.alive(waiting_ref)); // below the view is where baddies come from
     EXPECT_EQ(t.director().bots, bots - 2);
     EXPECT_EQ(p.die, 1);
     EXPECT_EQ(t.director().multiplier, 1);
@@ -154,8 +161,9 @@ TEST(baddie_escape, escaping_over_the_roof_ends_the_round_once_and_debris_there_
     // Once the bot is dead, a later escape leaves it alone.
     p.die = 0;
     auto& late = t.spawn("baddie_zombie", t.mid_x(), above);
+    const instance_ref late_ref = late.ref(); // read after it may be gone
     t.tick();
-    EXPECT_FALSE(t.alive(late));
+    EXPECT_FALSE(t.alive(late_ref));
     EXPECT_EQ(p.die, 0);
 }
 
