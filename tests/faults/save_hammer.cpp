@@ -1,0 +1,43 @@
+// A save-heavy writer for the fault tests: rewrites the save file in a deterministic sequence.
+//
+// rf_save_hammer DIR [COUNT]
+// Continues from the round number stored in DIR/rivetfall.vk. Round r writes stats.round = r,
+// currency.coins = 3r, stats.lifetime += r (so r(r+1)/2) and every padding key = r, all inside one
+// sc_open/sc_close bracket; after each close it reports "r" on standard output. Every other
+// round also opens and closes without a change, which must not write at all.
+#include "records/save_store.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: rf_save_hammer DIR [COUNT]\n");
+        return 2;
+    }
+    long count = argc > 2 ? std::atol(argv[2]) : -1;
+    rf::save_store s;
+    s.dir = argv[1];
+    for (long n = 0; count < 0 || n < count; ++n) {
+        rf::sc_open(s, "rivetfall");
+        double r = rf::sc_get(s, "stats", "round").as_number() + 1;
+        rf::sc_set(s, "stats", "round", r);
+        rf::sc_set(s, "currency", "coins", 3 * r);
+        rf::sc_inc(s, "stats", "lifetime", r);
+        // Enough keys that the write spans several system calls' worth of time.
+        for (int k = 0; k < 48; ++k)
+            rf::sc_set(s, "padding", "key_" + std::to_string(k), r);
+        rf::sc_close(s);
+        if (s.failed_writes > 0) return 1;
+        std::string line = std::to_string(static_cast<long>(r)) + "\n";
+        if (::write(1, line.data(), line.size()) < 0) return 1;
+        if (n % 2 == 1) {
+            rf::sc_open(s, "rivetfall");
+            rf::sc_set(s, "stats", "round", r); // the same value: no change
+            rf::sc_close(s);
+        }
+    }
+    return 0;
+}
