@@ -151,10 +151,8 @@ int gs_get_x_leaderboard(game& gm, std::string_view leaderboard_name) {
     return -1;
 }
 
-std::string gs_get_id_achievement(game& gm, std::string_view achievement_name) {
-    const int x = gs_get_x_achievement(gm, achievement_name);
-    if (x < 0) return {};
-    const achievement_row& row = tables(gm).achievements[static_cast<std::size_t>(x)];
+// Both tables carry the three identifiers under the same names.
+template <class Row> std::string id_for_platform(game& gm, const Row& row) {
     switch (family(gm)) {
     case platform_family::ios:
         return row.id_ios;
@@ -166,19 +164,16 @@ std::string gs_get_id_achievement(game& gm, std::string_view achievement_name) {
     return row.id_other;
 }
 
+std::string gs_get_id_achievement(game& gm, std::string_view achievement_name) {
+    const int x = gs_get_x_achievement(gm, achievement_name);
+    if (x < 0) return {};
+    return id_for_platform(gm, tables(gm).achievements[static_cast<std::size_t>(x)]);
+}
+
 std::string gs_get_id_leaderboard(game& gm, std::string_view leaderboard_name) {
     const int x = gs_get_x_leaderboard(gm, leaderboard_name);
     if (x < 0) return {};
-    const leaderboard_row& row = tables(gm).leaderboards[static_cast<std::size_t>(x)];
-    switch (family(gm)) {
-    case platform_family::ios:
-        return row.id_ios;
-    case platform_family::android:
-        return row.id_android;
-    case platform_family::other:
-        break;
-    }
-    return row.id_other;
+    return id_for_platform(gm, tables(gm).leaderboards[static_cast<std::size_t>(x)]);
 }
 
 int gs_status(game& gm, std::string_view achievement_name) {
