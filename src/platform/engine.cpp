@@ -153,16 +153,24 @@ void engine::tick() {
 }
 
 void engine::run_overlaps() {
+    // The instances of the second kind are listed once per pair rather than searched for among
+    // all instances for every instance of the first kind (that search, comparing kind names,
+    // was most of a busy round's tick). One that a handler destroys is still skipped; the list
+    // is not grown by instances created or changed into that kind during the pass.
     const auto& list = world.instances();
+    std::vector<instance*> others;
     for (auto& [kind, other] : overlaps_) {
         std::size_t n = list.size();
+        others.clear();
+        for (std::size_t j = 0; j < n; ++j)
+            if (list[j]->is_a(other)) others.push_back(list[j].get());
+        if (others.empty()) continue;
         for (std::size_t i = 0; i < n && i < list.size(); ++i) {
             instance* a = list[i].get();
             if (a->destroyed() || !a->is_a(kind) || !a->has_collision()) continue;
-            for (std::size_t j = 0; j < n && j < list.size(); ++j) {
+            for (instance* b : others) {
                 if (a->destroyed()) break;
-                instance* b = list[j].get();
-                if (b == a || b->destroyed() || !b->is_a(other) || !b->has_collision()) continue;
+                if (b == a || b->destroyed() || !b->has_collision()) continue;
                 if (a->collision_box().overlaps(b->collision_box())) a->on_overlap(*b);
             }
         }
