@@ -1,5 +1,6 @@
 // Rivetfall's entry point: the command line, then the window or the headless runner.
 #include "director/game.hpp"
+#include "frontend/autoplay.hpp"
 #include "frontend/dump.hpp"
 #include "frontend/options.hpp"
 #include "frontend/script.hpp"
@@ -89,14 +90,20 @@ int run(int argc, char** argv) {
     g.start();
 
     int status = 0;
+    rf::autoplay autoplayer;
+    rf::autoplay* ap = o.autoplay ? &autoplayer : nullptr;
     if (o.headless) {
         std::string msg;
         status = rf::run_script(g, script, &msg);
         if (status != 0) std::fprintf(stderr, "rivetfall: %s: %s\n", o.script.c_str(), msg.c_str());
         if (status == 0)
-            for (long i = 0; i < o.ticks; ++i) rf::headless_tick(g);
+            for (long i = 0; i < o.ticks; ++i) {
+                if (ap) ap->before_tick(g);
+                rf::headless_tick(g);
+            }
+        if (ap) ap->report(stdout);
     } else {
-        status = rf::run_window(g, o, scale);
+        status = rf::run_window(g, o, scale, ap);
     }
     if (!o.dump.empty()) {
         std::ofstream out(o.dump);

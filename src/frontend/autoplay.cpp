@@ -6,6 +6,7 @@
 #include "director/game.hpp"
 #include "pickups/pickup.hpp"
 #include "pickups/points.hpp"
+#include "pickups/special.hpp"
 #include "platform/num.hpp"
 #include "player/bot_template_1.hpp"
 #include "player/player.hpp"
@@ -359,25 +360,45 @@ void autoplay::play(game& g, control_game& d, player& p) {
     extent planned = sprite_extent(spin), other = sprite_extent(still);
     planned = {std::max(planned.l, other.l), std::max(planned.t, other.t),
                std::min(planned.r, other.r), std::min(planned.b, other.b)};
+    // An explosion stays where it went off and takes whatever rises or appears into it.
+    const sprite* blast = g.sprites.get("explosion");
+    const int explosion_frames = blast ? blast->frame_count() : 10;
+    const int explosion_ticks =
+        static_cast<int>(std::ceil(explosion_frames / weapon_bag::explode_speed)) + 1;
+    auto claim_blast = [&](double bx, double by, double xs, double ys, int from, int ticks) {
+        extent e = sprite_extent(blast, xs, ys);
+        const double l = bx + e.l, t = by + e.t, r = bx + e.r, b = by + e.b;
+        for (int j = std::max(1, from); j < from + ticks && j <= horizon; ++j) {
+            for (std::size_t k = 0; k < bad.size(); ++k)
+                if (!bad_taken[k] && j <= bad[k].dies_at &&
+                    overlaps(l, t, r, b, bad[k].left, bad[k].top_at(j), bad[k].right,
+                             bad[k].bottom_at(j)))
+                    bad_taken[k] = true;
+            for (std::size_t k = 0; k < pick.size(); ++k) {
+                double sc = pick[k].scale[static_cast<std::size_t>(j)];
+                const pickup_track& pt = pick[k];
+                if (!pick_taken[k] && sc > 0 &&
+                    overlaps(l, t, r, b, pt.who->x + pt.full.l * sc, pt.who->y + pt.full.t * sc,
+                             pt.who->x + pt.full.r * sc, pt.who->y + pt.full.b * sc))
+                    pick_taken[k] = true;
+            }
+        }
+    };
     std::vector<bag_track> flying;
+    std::vector<double> flying_scale;
     g.world.each<weapon_bag>([&](weapon_bag& w) {
         if (w.destroyed()) return;
         if (w.exploding() || w.destroy == 1) {
-            const sprite* ex = g.sprites.get("explosion");
-            extent e = sprite_extent(ex, w.xscale, w.yscale);
             double wy = w.y + (w.exploding() ? 0 : w.spd);
             int left =
-                w.exploding() && ex
-                    ? static_cast<int>((ex->frame_count() - w.frame) / weapon_bag::explode_speed)
-                    : 25;
-            for (std::size_t k = 0; k < bad.size(); ++k)
-                for (int j = 1; j <= left && !bad_taken[k]; ++j)
-                    if (overlaps(w.x + e.l, wy + e.t, w.x + e.r, wy + e.b, bad[k].left,
-                                 bad[k].top_at(j), bad[k].right, bad[k].bottom_at(j)))
-                        bad_taken[k] = true;
+                w.exploding()
+                    ? static_cast<int>((explosion_frames - w.frame) / weapon_bag::explode_speed) + 1
+                    : explosion_ticks;
+            claim_blast(w.x, wy, w.xscale, w.yscale, 1, left);
             return;
         }
         flying.push_back({w.x, w.y, 1, sprite_extent(w.get_sprite(), w.xscale, w.yscale)});
+        flying_scale.push_back(w.xscale);
     });
     std::vector<bool> bag_done(flying.size(), false);
     for (std::size_t round = 0; round < flying.size(); ++round) {
@@ -395,6 +416,15 @@ void autoplay::play(game& g, control_game& d, player& p) {
         bag_done[which] = true;
         (best.kind == event::hit_baddie ? bad_taken
                                         : pick_taken)[static_cast<std::size_t>(best.index)] = true;
+        // It falls once more and explodes there; a nuke makes the explosion seven times larger.
+        double scale = flying_scale[which];
+        if (best.kind == event::hit_pickup) {
+            const sprite* ps = pick[static_cast<std::size_t>(best.index)].who->get_sprite();
+            if (ps && ps->name == "nuke") scale = special::nuke_scale;
+        }
+        const bag_track& bt = flying[which];
+        claim_blast(bt.x, bt.y_at(best.tick) + bag_fall, scale, scale, best.tick,
+                    explosion_ticks + 1);
     }
 
     // For every free target: where the bot must stand to hit it, and the last tick a bag may leave

@@ -55,6 +55,8 @@ int parse_options(int argc, char** argv, run_options& o) {
     app.add_option("--export-sounds", o.export_sounds, "Write every sound as a WAV file into this folder and exit");
     app.add_option("--music-volume", o.music_volume, "Music volume, 0 to 100")->check(CLI::Range(0, 100));
     app.add_option("--sfx-volume", o.sfx_volume, "Sound effect volume, 0 to 100")->check(CLI::Range(0, 100));
+    app.add_flag("--autoplay", o.autoplay,
+                 "Let the game play itself through its own controls (headless: a report at exit)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

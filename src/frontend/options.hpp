@@ -24,6 +24,7 @@ struct run_options {
     std::string export_sounds;
     int music_volume = 100;
     int sfx_volume = 100;
+    bool autoplay = false;           // the game plays itself through its controls
 };
 
 // Parses the command line. Returns -1 to go on, or the exit status to leave with at once

@@ -2,6 +2,7 @@
 #include "frontend/window.hpp"
 
 #include "director/game.hpp"
+#include "frontend/autoplay.hpp"
 #include "frontend/focus.hpp"
 #include "frontend/options.hpp"
 #include "platform/mixer_backend.hpp"
@@ -83,7 +84,7 @@ bool window_prepare(const run_options& o, int& display_w, int& display_h, int& s
     return true;
 }
 
-int run_window(game& g, const run_options& o, int scale) {
+int run_window(game& g, const run_options& o, int scale, autoplay* player) {
     const int W = g.glob.screen_width, H = g.glob.screen_height;
     const char* caption = "Rivetfall";
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -284,6 +285,7 @@ int run_window(game& g, const run_options& o, int scale) {
             last = now;
             if (acc > tick_seconds * max_catch_up) acc = tick_seconds * max_catch_up; // after a stall
             while (acc >= tick_seconds) {
+                if (player) player->before_tick(g);
                 g.tick();
                 acc -= tick_seconds;
             }
