@@ -12,8 +12,8 @@ endfunction()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-# A round lasts several minutes, so this runs long enough for the first one to end.
-run_autoplay(out --seed 3 --ticks 40000)
+# A round lasts several minutes (the first at this seed about nine), so this runs for seventeen.
+run_autoplay(out --seed 3 --ticks 60000)
 if(NOT out MATCHES "autoplay rounds: ([0-9]+)" OR CMAKE_MATCH_1 LESS 1)
   message(FATAL_ERROR "no round finished:\n${out}")
 endif()
