@@ -48,7 +48,9 @@ void engine::add_overlap(std::string kind, std::string other) {
 }
 
 void engine::apply_input() {
-    input.clear_edges();
+    // While captured, `input` is only a view: the real state carries on in owner_input_.
+    input_state& real = captured_ ? owner_input_ : input;
+    real.clear_edges();
     while (!pending_.empty()) {
         input_event e = pending_.front();
         pending_.pop_front();
@@ -56,13 +58,13 @@ void engine::apply_input() {
             if (e.k == key::count) continue;
             int k = static_cast<int>(e.k);
             bool down = e.kind == input_event::type::key_down;
-            if (down && !input.key_held[k]) input.key_pressed[k] = true;
-            if (!down && input.key_held[k]) input.key_released[k] = true;
-            input.key_held[k] = down;
+            if (down && !real.key_held[k]) real.key_pressed[k] = true;
+            if (!down && real.key_held[k]) real.key_released[k] = true;
+            real.key_held[k] = down;
             continue;
         }
         if (e.slot < 0 || e.slot >= input_state::slots) continue;
-        pointer_slot& p = input.pointer[static_cast<std::size_t>(e.slot)];
+        pointer_slot& p = real.pointer[static_cast<std::size_t>(e.slot)];
         p.x = e.x + cam.x; // logical screen to room units, through the camera as it stands now
         p.y = e.y + cam.y;
         if (e.kind == input_event::type::pointer_down) {
@@ -73,6 +75,20 @@ void engine::apply_input() {
             p.held = false;
         }
     }
+
+    if (!world.get(input_owner)) input_owner = {};
+    bool capture = !input_owner.empty();
+    if (capture) {
+        if (!captured_) owner_input_ = input;
+        input = owner_input_;
+        input.clear_edges();
+        for (auto& p : input.pointer)
+            p.held = false;
+        input.key_held.fill(false);
+    } else if (captured_) {
+        input = owner_input_;
+    }
+    captured_ = capture;
 }
 
 void engine::tick() {
@@ -105,14 +121,18 @@ void engine::tick() {
 
     // The primary pointer's press and release handlers.
     {
-        const pointer_slot& p0 = input.pointer[0];
+        const pointer_slot& p0 = (captured_ ? owner_input_ : input).pointer[0];
+        instance* owner = captured_ ? world.get(input_owner) : nullptr;
+        auto reaches = [&](const instance& i) {
+            return !i.destroyed() && (!captured_ || &i == owner);
+        };
         if (p0.went_down || p0.went_up) {
             const auto& list = world.instances();
             std::size_t n = list.size();
             for (std::size_t i = 0; i < n && i < list.size(); ++i)
-                if (!list[i]->destroyed() && p0.went_down) list[i]->on_pointer_press(p0.x, p0.y);
+                if (reaches(*list[i]) && p0.went_down) list[i]->on_pointer_press(p0.x, p0.y);
             for (std::size_t i = 0; i < n && i < list.size(); ++i)
-                if (!list[i]->destroyed() && p0.went_up) list[i]->on_pointer_release(p0.x, p0.y);
+                if (reaches(*list[i]) && p0.went_up) list[i]->on_pointer_release(p0.x, p0.y);
         }
         world.sweep();
     }

@@ -57,6 +57,16 @@ public:
     // Input changes delivered by a front end; they take effect in the next tick that runs.
     void queue_input(const input_event& e) { pending_.push_back(e); }
 
+    // Input capture for a modal screen. From the next tick on, while `input_owner` names a live
+    // instance, only that instance gets the primary pointer's press and release handlers, and
+    // `input` shows everyone else no edges and nothing held (positions stay); the owner reads the
+    // whole state through input_for. A gone owner ends the capture by itself.
+    instance_ref input_owner;
+    const input_state& input_for(const instance& i) const {
+        return captured_ && i.id() == input_owner.id ? owner_input_ : input;
+    }
+    bool input_captured() const { return captured_; }
+
     // One whole tick of the game, without drawing.
     void tick();
     // Draws the current state through `r` (one frame of the logical screen).
@@ -92,6 +102,8 @@ private:
     std::map<std::string, room_layout> rooms_;
     std::vector<std::pair<std::string, std::string>> overlaps_;
     std::deque<input_event> pending_;
+    bool captured_ = false;   // this tick's `input` is the blanked view of owner_input_
+    input_state owner_input_; // the whole state while captured
 };
 
 } // namespace rf
