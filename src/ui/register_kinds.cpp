@@ -1,5 +1,6 @@
 // Registers the kinds of this subsystem with the game, base kinds first.
 #include "director/game.hpp"
+#include "ui/achievements_screen.hpp"
 #include "ui/btn_gamecenter.hpp"
 #include "ui/btn_go_back.hpp"
 #include "ui/btn_go_challenge.hpp"
@@ -45,6 +46,7 @@ void register_ui_kinds(game& g) {
     g.kinds.add<menu_shop>("menu_shop", "menu_parent");
     g.kinds.add<menu_pause>("menu_pause", "menu_parent");
     g.kinds.add<menu_game_over>("menu_game_over", "menu_parent");
+    g.kinds.add<achievements_screen>("achievements_screen");
     g.kinds.add<help>("help"); // no room places it: its card lies left of anything the camera shows
 }
 

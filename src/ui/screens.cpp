@@ -3,6 +3,7 @@
 
 #include "director/control_game.hpp"
 #include "director/game.hpp"
+#include "ui/achievements_screen.hpp"
 #include "ui/ui_element.hpp"
 
 namespace rf {
@@ -110,7 +111,12 @@ void ui_close_shop(game& gm) {
 }
 
 void ui_show_achievements(game& gm) {
-    if (gm.games.available()) gm.games.show_achievements();
+    if (!gm.games.available()) return;
+    gm.games.show_achievements();
+    // The local service's screen is ours to draw. It holds the input while open, so no second
+    // press can reach a button to open another.
+    if (!gm.world.first<achievements_screen>())
+        gm.world.create<achievements_screen>(centre(gm), gm.cam.y);
 }
 
 } // namespace rf

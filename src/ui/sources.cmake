@@ -23,4 +23,5 @@ list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/ui/btn_shop_middle.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/btn_shop_right.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/screens.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/achievements_screen.cpp
 )

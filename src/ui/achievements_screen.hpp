@@ -1,0 +1,58 @@
+// The local games service's achievements screen: every achievement with its saved progress.
+#pragma once
+
+#include "platform/instance.hpp"
+#include "records/achievements.hpp"
+
+#include <array>
+#include <string>
+
+namespace rf {
+
+class canvas;
+struct input_state;
+
+// A modal overlay over the whole scene. While it is open it owns the input (engine::input_owner),
+// so the buttons, the bot and the director beneath see nothing; a press anywhere or Escape closes
+// it. The input comes back only once every finger, button and key is up again, so that the end
+// of the closing tap cannot reach the game as a tap of its own.
+class achievements_screen : public instance {
+  public:
+    static constexpr const char* kind_name_v = "achievements_screen";
+    // Over the HUD, the tutorial's hands and the black cover.
+    static constexpr double draw_depth = -100010;
+    static constexpr int rows = achievement_tables::achievements_total;
+
+    void on_create() override;
+    void on_step() override;
+    void on_draw() override;
+    void on_pointer_press(double px, double py) override;
+    void on_destroy() override;
+    void fields(field_visitor& v) override;
+
+    // Progress in percent as the save file held it when the screen opened (absent: 0).
+    std::array<double, rows> progress{};
+    int achievements_complete = 0;
+    int closing = 0; // 1 from the closing press or Escape until the input is released
+
+  private:
+    // A row's texts as the screen lays them out: the description broken into lines that leave
+    // room for the progress bar.
+    struct laid_out_row {
+        std::string name, description;
+        int lines = 1;
+    };
+
+    void lay_out();
+    void read_progress();
+    void begin_close();
+    void draw_row(canvas& c, int row, double left, double right, double top) const;
+    // The gap between two rows: roomier on tall screens, never too tall for a 4:3 one.
+    double row_pitch() const;
+    double panel_height() const;
+
+    std::array<laid_out_row, rows> laid_out_{};
+    int extra_lines_ = 0; // description lines beyond the first, over all rows
+};
+
+} // namespace rf
