@@ -1,0 +1,91 @@
+// The game's side of the cost figures: start-up, logic ticks and whole frames, counted under
+// cachegrind by scripts/bench against bench/floor.cpp.
+//
+// rivetfall_cost start FRAMES            start as the game does, then FRAMES frames of the title
+// rivetfall_cost logic FRAMES SCRIPT     build the round of SCRIPT, then FRAMES ticks, no drawing
+// rivetfall_cost frame FRAMES SCRIPT     the same round, FRAMES ticks each drawn and presented
+#include "director/game.hpp"
+#include "frontend/script.hpp"
+#include "platform/mixer_backend.hpp"
+#include "platform/sdl/sdl_renderer.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: rivetfall_cost start|logic|frame FRAMES [SCRIPT]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
+    std::string mode = argv[1];
+    long frames = std::atol(argv[2]);
+    bool needs_script = mode == "logic" || mode == "frame";
+    if ((mode != "start" && !needs_script) || (needs_script && argc < 4)) return usage();
+
+    // The options main() gives a desktop run: a 320 x 480 screen.
+    rf::engine_options eo;
+    eo.system.name = "linux";
+    eo.system.display_width = 640;
+    eo.system.display_height = 960;
+    eo.seed = 1;
+    auto save_dir = std::filesystem::temp_directory_path() / ("rivetfall-cost-" + mode);
+    std::filesystem::remove_all(save_dir);
+    std::filesystem::create_directories(save_dir);
+    eo.save_dir = save_dir.string();
+
+    int status = 0;
+    {
+        rf::game g(eo);
+        std::string err;
+        rf::mixer_backend sound;
+        if (!g.load(&err) || !sound.load(&err)) {
+            std::fprintf(stderr, "rivetfall_cost: %s\n", err.c_str());
+            return 1;
+        }
+        g.sound.set_backend(&sound);
+        g.start();
+
+        if (needs_script) {
+            std::ifstream in(argv[3], std::ios::binary);
+            std::string text(std::istreambuf_iterator<char>(in), {});
+            std::vector<rf::script_command> cmds;
+            if (!in || !rf::parse_script(text, cmds, &err) || rf::run_script(g, cmds, &err) != 0) {
+                std::fprintf(stderr, "rivetfall_cost: %s: %s\n", argv[3], err.c_str());
+                return 1;
+            }
+        }
+
+        if (mode == "logic") {
+            for (long i = 0; i < frames; ++i)
+                rf::headless_tick(g);
+        } else {
+            rf::software_screen screen(g.glob.screen_width, g.glob.screen_height);
+            if (!screen.ok()) {
+                std::fprintf(stderr, "rivetfall_cost: no software renderer: %s\n", SDL_GetError());
+                return 1;
+            }
+            for (long i = 0; i < frames; ++i) {
+                rf::headless_tick(g);
+                g.draw(screen.target());
+                SDL_RenderPresent(screen.target().handle());
+            }
+        }
+        g.sound.set_backend(nullptr);
+    }
+    std::filesystem::remove_all(save_dir);
+    SDL_Quit();
+    return status;
+}
