@@ -168,7 +168,7 @@ double pickup_value(game& g, const control_game& d, const pickup& p, const playe
     return 0; // the aim-assist beam shows where bags fall, which the autoplayer already knows
 }
 
-// Ticks until the bot's throw cycle runs one timer expiry `fires` times at `delay` apart.
+// The whole ticks a countdown of `delay` takes to fire (a fraction waits for the next tick).
 int ticks_for(double delay) {
     return std::max(1, static_cast<int>(std::ceil(delay - 1e-5)));
 }
