@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,22 @@ finished kill_after(child c, std::chrono::microseconds delay) {
     return wait_for(c);
 }
 
+using clock_type = std::chrono::steady_clock;
+
+// How long a fresh child takes to its first save, so that kill times scale with the build (a
+// sanitizer build starts several times slower). `saved` is polled every millisecond.
+std::chrono::microseconds time_to_first_save(const std::vector<std::string>& args,
+                                             const std::function<bool()>& saved) {
+    auto start = clock_type::now();
+    child c = spawn(args);
+    while (!saved() && clock_type::now() - start < std::chrono::seconds(60))
+        ::usleep(1000);
+    auto t = std::chrono::duration_cast<std::chrono::microseconds>(clock_type::now() - start);
+    ::kill(c.pid, SIGKILL);
+    wait_for(c);
+    return t;
+}
+
 long last_reported(const std::string& out, long fallback) {
     long last = fallback;
     std::istringstream in(out);
@@ -161,9 +178,13 @@ TEST(save_under_sigkill, the_file_holds_the_state_before_or_after_the_last_close
     scratch_dir dir("hammer");
     fs::path file = dir.path / "rivetfall.vk";
     const int kills = long_form() ? 3000 : 250;
+    scratch_dir probe("hammer-probe");
+    int first = static_cast<int>(time_to_first_save({RF_HAMMER, probe.path.string()}, [&] {
+                                     return fs::exists(probe.path / "rivetfall.vk");
+                                 }).count());
     std::mt19937 rng(seed_of_run());
     // Mostly short lives so that kills land all over the first few writes, sometimes longer ones.
-    std::uniform_int_distribution<int> short_life(0, 4000), long_life(0, 30000);
+    std::uniform_int_distribution<int> short_life(first / 2, first * 2), long_life(0, first * 6);
     long in_file = 0;
     int just_renamed = 0;
     for (int k = 0; k < kills; ++k) {
@@ -192,9 +213,9 @@ TEST(save_under_sigkill, the_file_holds_the_state_before_or_after_the_last_close
         in_file = r;
     }
     EXPECT_GT(in_file, kills / 4) << "the writer made too little progress to prove anything";
-    std::printf("%d kills, %ld rounds saved, %d kills after a rename but before the report, "
-                "%d temporaries left behind by killed writes\n",
-                kills, in_file, just_renamed, stray_temporaries(dir.path));
+    std::printf("%d kills (first save after %d us), %ld rounds saved, %d kills after a rename "
+                "but before the report, %d temporaries left behind by killed writes\n",
+                kills, first, in_file, just_renamed, stray_temporaries(dir.path));
 }
 
 // The state the game's round end writes: every lifetime counter goes up by one per round here.
@@ -214,12 +235,22 @@ TEST(save_under_sigkill, the_game_killed_at_random_keeps_whole_round_ends) {
     fs::path file = dir.path / "rivetfall.vk", script = dir.path / "rounds.rfs";
     { std::ofstream(script) << round_end_script(3000); }
     const int kills = long_form() ? 400 : 30;
+    auto game_args = [&](const fs::path& save_dir, int seed) {
+        return std::vector<std::string>{
+            RF_GAME,      "--headless",      "--seed",   std::to_string(seed),
+            "--save-dir", save_dir.string(), "--script", script.string()};
+    };
+    scratch_dir probe("game-probe");
+    int first = static_cast<int>(time_to_first_save(game_args(probe.path, 0), [&] {
+                                     return fs::exists(probe.path / "rivetfall.vk");
+                                 }).count());
     std::mt19937 rng(seed_of_run() + 1);
-    std::uniform_int_distribution<int> life(100000, 400000); // start-up takes about 0.1 s
+    // From the first save (about 0.1 s into a plain build) to twice that: every kill lands while
+    // round ends are being written.
+    std::uniform_int_distribution<int> life(first, first * 2);
     long in_file = 0;
     for (int k = 0; k < kills; ++k) {
-        child c = spawn({RF_GAME, "--headless", "--seed", std::to_string(k), "--save-dir",
-                         dir.path.string(), "--script", script.string()});
+        child c = spawn(game_args(dir.path, k));
         ASSERT_GT(c.pid, 0);
         finished f = kill_after(c, std::chrono::microseconds(life(rng)));
         ASSERT_EQ(f.status, 128 + SIGKILL) << "the game stopped by itself: " << f.err;
@@ -240,8 +271,9 @@ TEST(save_under_sigkill, the_game_killed_at_random_keeps_whole_round_ends) {
         in_file = n;
     }
     EXPECT_GT(in_file, kills) << "too few round ends were saved to prove anything";
-    std::printf("%d kills, %ld round ends saved, %d temporaries left behind\n", kills, in_file,
-                stray_temporaries(dir.path));
+    std::printf("%d kills (first save after %d us), %ld round ends saved, %d temporaries left "
+                "behind\n",
+                kills, first, in_file, stray_temporaries(dir.path));
 }
 
 // The game meets a save folder it cannot write: the old file stays as it was, one warning is
