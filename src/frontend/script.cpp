@@ -44,14 +44,21 @@ bool split_words(const std::string& line, std::vector<std::string>& out, std::st
 bool is_number(const std::string& s, double* out = nullptr) {
     double d = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return false;
+    if (ec != std::errc() || p != s.data() + s.size() || s.empty() || !std::isfinite(d)) return false;
     if (out) *out = d;
     return true;
 }
 
+// Whole numbers from 0 to a billion (a script that waits longer is a mistake, not a plan).
 bool is_count(const std::string& s) {
     double d = 0;
-    return is_number(s, &d) && d >= 0 && d == std::floor(d);
+    return is_number(s, &d) && std::isfinite(d) && d >= 0 && d <= 1e9 && d == std::floor(d);
+}
+
+long to_count(const std::string& s) {
+    double d = 0;
+    is_number(s, &d);
+    return static_cast<long>(d);
 }
 
 const std::set<std::string> ops = {"==", "!=", "<", "<=", ">", ">="};
@@ -112,7 +119,7 @@ bool parse_script(const std::string& text, std::vector<script_command>& out, std
         if (cmd == "wait") {
             if (a.size() != 1 || !is_count(a[0])) return bad("wait N");
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-            if (a.size() != 3 || !is_count(a[0]) || std::stoi(a[0]) > 4 || !is_number(a[1]) || !is_number(a[2]))
+            if (a.size() != 3 || !is_count(a[0]) || to_count(a[0]) > 4 || !is_number(a[1]) || !is_number(a[2]))
                 return bad(cmd + " S X Y, with S from 0 to 4");
         } else if (cmd == "tap") {
             if (a.size() != 2 || !is_number(a[0]) || !is_number(a[1])) return bad("tap X Y");
@@ -155,12 +162,12 @@ int run_script(game& g, const std::vector<script_command>& cmds, std::string* me
     for (const script_command& c : cmds) {
         const auto& a = c.args;
         if (c.name == "wait") {
-            for (long i = 0, n = std::stol(a[0]); i < n; ++i) headless_tick(g);
+            for (long i = 0, n = to_count(a[0]); i < n; ++i) headless_tick(g);
         } else if (c.name == "down" || c.name == "move" || c.name == "up") {
             auto t = c.name == "down" ? input_event::type::pointer_down
                      : c.name == "up" ? input_event::type::pointer_up
                                       : input_event::type::pointer_move;
-            pointer(t, std::stoi(a[0]), std::stod(a[1]), std::stod(a[2]));
+            pointer(t, static_cast<int>(to_count(a[0])), std::stod(a[1]), std::stod(a[2]));
         } else if (c.name == "tap") {
             double x = std::stod(a[0]), y = std::stod(a[1]);
             pointer(input_event::type::pointer_down, 0, x, y);
@@ -198,7 +205,7 @@ int run_script(game& g, const std::vector<script_command>& cmds, std::string* me
                 return 2;
             }
         } else if (c.name == "until" || c.name == "expect") {
-            long max = c.name == "expect" ? 0 : (a.size() == 5 ? std::stol(a[4]) : 36000);
+            long max = c.name == "expect" ? 0 : (a.size() == 5 ? to_count(a[4]) : 36000);
             long waited = 0;
             while (true) {
                 std::string err;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -60,6 +61,11 @@ void ini_store::parse(std::string_view text) {
 
 std::string ini_store::serialise() const {
     std::string out;
+    // A key that begins with the bytes of a byte-order mark must not stand first in the file,
+    // where reading strips them: an empty first line keeps it whole.
+    if (!sections_.empty() && !sections_.front().entries.empty() &&
+        sections_.front().entries.front().key.starts_with("\xEF\xBB\xBF"))
+        out += '\n';
     for (const section& s : sections_) {
         if (s.name.empty() && s.entries.empty()) continue;
         if (!s.name.empty()) {
@@ -70,8 +76,9 @@ std::string ini_store::serialise() const {
             out += e.key;
             out += '=';
             // Quoted so that leading or trailing blanks and quote marks survive a round trip.
-            bool quote = !e.value.empty() && (e.value.front() == ' ' || e.value.back() == ' ' ||
-                                              e.value.front() == '"');
+            auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+            bool quote = !e.value.empty() &&
+                         (blank(e.value.front()) || blank(e.value.back()) || e.value.front() == '"');
             if (quote) out += '"' + e.value + '"';
             else out += e.value;
             out += '\n';
@@ -80,7 +87,25 @@ std::string ini_store::serialise() const {
     return out;
 }
 
+// Temporary files of a save that was cut short (a crash or a kill mid-write) are left over;
+// the next open of that file clears them away.
+static void remove_stale_temporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path p(path);
+    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    std::string prefix = p.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) fs::remove(it->path(), ec);
+    }
+}
+
 void ini_store::open(const std::string& path) {
+    if (path != cleaned_path_) {
+        remove_stale_temporaries(path);
+        cleaned_path_ = path;
+    }
     path_ = path;
     open_ = true;
     changed_ = false;

@@ -47,6 +47,7 @@ private:
 
     std::vector<section> sections_;
     std::string path_;
+    std::string cleaned_path_; // the file whose leftover temporaries were cleared
     bool open_ = false;
     bool changed_ = false;
 };

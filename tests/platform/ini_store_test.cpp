@@ -122,6 +122,35 @@ TEST_F(dir_fixture, a_missing_folder_fails_cleanly) {
     EXPECT_FALSE(ini.close());
 }
 
+TEST(ini_writing, edge_values_and_keys_survive_a_round_trip) {
+    // Found by fuzzing: blanks other than spaces at a value's ends, and a first key that starts
+    // with the bytes of a byte-order mark.
+    struct {
+        const char* key;
+        const char* value;
+    } cases[] = {{"k", "\tx"}, {"k", "x\t"}, {"k", " x "}, {"k", "\"q\""}, {"\xEF\xBB\xBFk", "1"}};
+    for (auto& c : cases) {
+        ini_store ini;
+        ini.parse("");
+        ini.write_text("", c.key, c.value);
+        ini_store again;
+        again.parse(ini.serialise());
+        EXPECT_TRUE(again.key_exists("", c.key)) << c.key;
+        EXPECT_EQ(again.read_text("", c.key), c.value) << c.key;
+    }
+}
+
+TEST_F(dir_fixture, leftover_temporaries_of_a_cut_short_save_are_cleared) {
+    fs::path p = dir / "rivetfall.vk";
+    { std::ofstream(dir / "rivetfall.vk.tmp-Ab12Cd") << "[currency]\nco"; }
+    { std::ofstream(dir / "other.txt") << "keep"; }
+    ini_store ini;
+    ini.open(p.string());
+    EXPECT_TRUE(ini.close());
+    EXPECT_FALSE(fs::exists(dir / "rivetfall.vk.tmp-Ab12Cd"));
+    EXPECT_TRUE(fs::exists(dir / "other.txt"));
+}
+
 TEST(ini_writing, structural_characters_cannot_break_the_file) {
     ini_store ini;
     ini.parse("");
