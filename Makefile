@@ -29,7 +29,7 @@ bench: build
 	@scripts/bench $(BUILD)
 
 format:
-	@clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp')
+	@clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp' 'fuzz/*.cpp')
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -11,7 +11,7 @@ namespace {
 
 // A drifting, animated instance: the engine's per-instance work without game rules.
 class drifter : public rf::instance {
-public:
+  public:
     static constexpr const char* kind_name_v = "bench_drifter";
     void on_step() override {
         if (x > 480) x = 160;
@@ -47,7 +47,8 @@ void tick_100_instances(benchmark::State& state) {
         return;
     }
     state.counters["instances"] = static_cast<double>(g->world.instances().size());
-    for (auto _ : state) g->tick();
+    for (auto _ : state)
+        g->tick();
 }
 BENCHMARK(tick_100_instances);
 
@@ -58,7 +59,8 @@ void software_frame(benchmark::State& state) {
         return;
     }
     rf::software_screen screen(g->glob.screen_width, g->glob.screen_height);
-    for (auto _ : state) g->draw(screen.target());
+    for (auto _ : state)
+        g->draw(screen.target());
 }
 BENCHMARK(software_frame);
 

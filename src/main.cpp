@@ -19,7 +19,9 @@
 
 namespace {
 
-bool phone(const std::string& os) { return os == "ios" || os == "android"; }
+bool phone(const std::string& os) {
+    return os == "ios" || os == "android";
+}
 
 int run(int argc, char** argv) {
     rf::run_options o;
@@ -54,7 +56,8 @@ int run(int argc, char** argv) {
     rf::engine_options eo;
     eo.system.name = o.profile.empty() ? rf::running_system_name() : o.profile;
     eo.seed = o.seed ? *o.seed
-                     : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+                     : static_cast<std::uint64_t>(
+                           std::chrono::system_clock::now().time_since_epoch().count());
     eo.games_service_available = o.games_service == "available";
     eo.ads_ready_after = o.ads_ready_after;
     eo.save_dir = o.save_dir;
@@ -63,8 +66,10 @@ int run(int argc, char** argv) {
     eo.system.display_height = phone(eo.system.name) ? 1920 : 960;
     int scale = 1;
     if (!o.headless) {
-        if (!rf::window_prepare(o, eo.system.display_width, eo.system.display_height, scale)) return 1;
-        if (!o.display.empty()) rf::parse_display(o.display, eo.system.display_width, eo.system.display_height);
+        if (!rf::window_prepare(o, eo.system.display_width, eo.system.display_height, scale))
+            return 1;
+        if (!o.display.empty())
+            rf::parse_display(o.display, eo.system.display_width, eo.system.display_height);
     } else if (!o.display.empty()) {
         rf::parse_display(o.display, eo.system.display_width, eo.system.display_height);
     }
@@ -84,7 +89,8 @@ int run(int argc, char** argv) {
     if (!o.headless) sound.open_device(); // without a device the game runs silent (one warning)
     g.sound.set_backend(&sound);
     if (!o.analytics_log.empty() && !g.analytics.open_file(o.analytics_log)) {
-        std::fprintf(stderr, "rivetfall: cannot write the analytics log %s\n", o.analytics_log.c_str());
+        std::fprintf(stderr, "rivetfall: cannot write the analytics log %s\n",
+                     o.analytics_log.c_str());
         return 2;
     }
     g.start();

@@ -33,6 +33,8 @@ void game::start() {
     if (d) director_ref = d->ref();
 }
 
-control_game* game::director() const { return world.get<control_game>(director_ref); }
+control_game* game::director() const {
+    return world.get<control_game>(director_ref);
+}
 
 } // namespace rf

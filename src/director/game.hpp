@@ -14,7 +14,7 @@ namespace rf {
 class control_game;
 
 class game : public engine {
-public:
+  public:
     explicit game(const engine_options& opt);
 
     // Registers every kind, loads the assets and the play room. False with *error when an
@@ -38,11 +38,13 @@ public:
     instance_ref director_ref;
     instance_ref audio_ref;
 
-private:
+  private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
 };
 
-inline game& game_of(const instance& i) { return static_cast<game&>(i.eng()); }
+inline game& game_of(const instance& i) {
+    return static_cast<game&>(i.eng());
+}
 
 // Each subsystem registers its kinds (bases first) in its own register_kinds.cpp.
 void register_director_kinds(game& g);

@@ -1,4 +1,5 @@
-// The game's globals: the platform profile, the coin balance, the intro phase, the character globals.
+// The game's globals: the platform profile, the coin balance, the intro phase, the character
+// globals.
 #pragma once
 
 #include "platform/fields.hpp"
@@ -17,7 +18,7 @@ struct globals final : has_fields {
     double audio_sound_effects_volume = 0.5;
 
     int ads_disabled = 0;
-    double coins = 0;            // mirrors "currency"/"coins" of the save file
+    double coins = 0;                // mirrors "currency"/"coins" of the save file
     std::string cinematic = "start"; // the intro's phase
 
     // The character roster's globals.

@@ -13,13 +13,14 @@ namespace rf {
 namespace {
 
 nlohmann::json number(double v) {
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15) return static_cast<std::int64_t>(v);
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15)
+        return static_cast<std::int64_t>(v);
     if (!std::isfinite(v)) return nullptr;
     return v;
 }
 
 class json_writer final : public field_visitor {
-public:
+  public:
     json_writer(nlohmann::json& out, const room& w) : out_(out), world_(w) {}
     void field(std::string_view n, double& v) override { out_[std::string(n)] = number(v); }
     void field(std::string_view n, int& v) override { out_[std::string(n)] = v; }
@@ -33,7 +34,7 @@ public:
     void read_only(std::string_view n, double v) override { out_[std::string(n)] = number(v); }
     void read_only(std::string_view n, const std::string& v) override { out_[std::string(n)] = v; }
 
-private:
+  private:
     nlohmann::json& out_;
     const room& world_;
 };
@@ -52,7 +53,8 @@ std::vector<std::string> split(std::string_view s) {
     std::size_t start = 0;
     while (true) {
         std::size_t dot = s.find('.', start);
-        out.emplace_back(s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        out.emplace_back(
+            s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
@@ -112,7 +114,10 @@ nlohmann::json dump_save(game& g) {
 nlohmann::json dump_state(game& g) {
     nlohmann::json d = nlohmann::json::object();
     d["tick"] = g.tick_count;
-    d["camera"] = {{"x", number(g.cam.x)}, {"y", number(g.cam.y)}, {"w", number(g.cam.w)}, {"h", number(g.cam.h)}};
+    d["camera"] = {{"x", number(g.cam.x)},
+                   {"y", number(g.cam.y)},
+                   {"w", number(g.cam.w)},
+                   {"h", number(g.cam.h)}};
     d["globals"] = fields_to_json(g.glob);
     auto first = [&](const char* kind) -> nlohmann::json {
         instance* i = g.world.first_of(kind);
@@ -134,7 +139,8 @@ nlohmann::json dump_state(game& g) {
                         {"visible", p->visible},
                         {"depth", number(p->depth)},
                         {"sprite", s ? s->name : std::string()}});
-        for (const kind_info* k = &p->kind(); k; k = k->base) counts[k->name]++;
+        for (const kind_info* k = &p->kind(); k; k = k->base)
+            counts[k->name]++;
     }
     d["instances"] = std::move(list);
     d["counts"] = counts;
@@ -143,8 +149,10 @@ nlohmann::json dump_state(game& g) {
         if (g.sound.is_playing(track)) music.push_back(track);
     d["music"] = music;
     d["save"] = dump_save(g);
-    d["log"] = {{"analytics", g.analytics.log.entries()}, {"games", g.games.log.entries()},
-                {"ads", g.ads.log.entries()},             {"sounds", g.sound.log.entries()},
+    d["log"] = {{"analytics", g.analytics.log.entries()},
+                {"games", g.games.log.entries()},
+                {"ads", g.ads.log.entries()},
+                {"sounds", g.sound.log.entries()},
                 {"browser", g.browser->log.entries()}};
     return d;
 }
@@ -174,7 +182,8 @@ std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::str
         // As text for scripts: the tracks playing, joined by commas ("" for silence).
         std::string names;
         const nlohmann::json playing = dump_state(g)["music"];
-        for (const auto& t : playing) names += (names.empty() ? "" : ",") + t.get<std::string>();
+        for (const auto& t : playing)
+            names += (names.empty() ? "" : ",") + t.get<std::string>();
         return nlohmann::json(names);
     }
     if (head == "save" && parts.size() == 3) {
@@ -207,7 +216,8 @@ std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::str
     if (parts.size() == 1) return i ? nlohmann::json(i->id()) : nlohmann::json(nullptr);
     if (!i) return nlohmann::json(nullptr);
     nlohmann::json j = instance_json(*i);
-    if (parts.size() != 2 || !j.contains(parts[1])) return bad("unknown field '" + std::string(path) + "'");
+    if (parts.size() != 2 || !j.contains(parts[1]))
+        return bad("unknown field '" + std::string(path) + "'");
     return j[parts[1]];
 }
 
@@ -225,15 +235,21 @@ bool write_path(game& g, std::string_view path, std::string_view value, std::str
         } catch (...) {
             return bad("camera fields take numbers");
         }
-        if (parts[1] == "x") g.cam.x = v;
-        else if (parts[1] == "y") g.cam.y = v;
-        else return bad("cannot write camera." + parts[1]);
+        if (parts[1] == "x")
+            g.cam.x = v;
+        else if (parts[1] == "y")
+            g.cam.y = v;
+        else
+            return bad("cannot write camera." + parts[1]);
         return true;
     }
     has_fields* target = nullptr;
-    if (parts[0] == "globals") target = &g.glob;
-    else if (g.kinds.find(parts[0])) target = g.world.first_of(parts[0]);
-    else return bad("unknown path '" + std::string(path) + "'");
+    if (parts[0] == "globals")
+        target = &g.glob;
+    else if (g.kinds.find(parts[0]))
+        target = g.world.first_of(parts[0]);
+    else
+        return bad("unknown path '" + std::string(path) + "'");
     if (!target) return bad("no instance of " + parts[0]);
     if (!set_field(*target, parts[1], value))
         return bad("cannot set " + std::string(path) + " to " + std::string(value));

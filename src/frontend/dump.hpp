@@ -18,9 +18,10 @@ nlohmann::json dump_state(game& g);
 // The save file as it stands on disk: { section: { key: number or text } }.
 nlohmann::json dump_save(game& g);
 
-// Paths: "tick"; "camera.x|y|w|h"; "globals.F"; "counts.KIND"; "music" (the tracks playing, joined by commas); "save.SECTION.KEY";
-// "log.NAME.count"; "log.NAME.INDEX.FIELD" (negative INDEX from the end); "KIND.F" (the first instance of KIND or a kind derived from it); "KIND" alone
-// (its id, or null when there is none).
+// Paths: "tick"; "camera.x|y|w|h"; "globals.F"; "counts.KIND"; "music" (the tracks playing, joined
+// by commas); "save.SECTION.KEY"; "log.NAME.count"; "log.NAME.INDEX.FIELD" (negative INDEX from the
+// end); "KIND.F" (the first instance of KIND or a kind derived from it); "KIND" alone (its id, or
+// null when there is none).
 std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::string* error);
 bool write_path(game& g, std::string_view path, std::string_view value, std::string* error);
 

@@ -9,22 +9,22 @@ namespace rf {
 
 struct run_options {
     bool headless = false;
-    std::string profile;             // empty: the real running system
-    std::string display;             // "WxH", physical display pixels
+    std::string profile; // empty: the real running system
+    std::string display; // "WxH", physical display pixels
     std::optional<std::uint64_t> seed;
     std::string save_dir = ".";
     std::string games_service = "available";
     long ads_ready_after = -1;
-    std::string script;              // file, or "-" for standard input
+    std::string script; // file, or "-" for standard input
     long ticks = 0;
     std::string dump;
     std::string analytics_log;
-    int scale = 0;                   // 0: the largest whole factor that fits the desktop
+    int scale = 0; // 0: the largest whole factor that fits the desktop
     bool fullscreen = false;
     std::string export_sounds;
     int music_volume = 100;
     int sfx_volume = 100;
-    bool autoplay = false;           // the game plays itself through its controls
+    bool autoplay = false; // the game plays itself through its controls
 };
 
 // Parses the command line. Returns -1 to go on, or the exit status to leave with at once

@@ -34,7 +34,8 @@ bool split_words(const std::string& line, std::vector<std::string>& out, std::st
             continue;
         }
         std::size_t end = i;
-        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r')
+            ++end;
         out.push_back(line.substr(i, end - i));
         i = end;
     }
@@ -44,7 +45,8 @@ bool split_words(const std::string& line, std::vector<std::string>& out, std::st
 bool is_number(const std::string& s, double* out = nullptr) {
     double d = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (ec != std::errc() || p != s.data() + s.size() || s.empty() || !std::isfinite(d)) return false;
+    if (ec != std::errc() || p != s.data() + s.size() || s.empty() || !std::isfinite(d))
+        return false;
     if (out) *out = d;
     return true;
 }
@@ -95,7 +97,9 @@ bool compare(const nlohmann::json& have, const std::string& op, const std::strin
     return h >= want;
 }
 
-std::string show(const nlohmann::json& j) { return j.is_string() ? "\"" + j.get<std::string>() + "\"" : j.dump(); }
+std::string show(const nlohmann::json& j) {
+    return j.is_string() ? "\"" + j.get<std::string>() + "\"" : j.dump();
+}
 
 } // namespace
 
@@ -119,7 +123,8 @@ bool parse_script(const std::string& text, std::vector<script_command>& out, std
         if (cmd == "wait") {
             if (a.size() != 1 || !is_count(a[0])) return bad("wait N");
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-            if (a.size() != 3 || !is_count(a[0]) || to_count(a[0]) > 4 || !is_number(a[1]) || !is_number(a[2]))
+            if (a.size() != 3 || !is_count(a[0]) || to_count(a[0]) > 4 || !is_number(a[1]) ||
+                !is_number(a[2]))
                 return bad(cmd + " S X Y, with S from 0 to 4");
         } else if (cmd == "tap") {
             if (a.size() != 2 || !is_number(a[0]) || !is_number(a[1])) return bad("tap X Y");
@@ -128,13 +133,16 @@ bool parse_script(const std::string& text, std::vector<script_command>& out, std
                 return bad("key down|up|press K");
             if (key_from_name(a[1]) == key::count) return bad("unknown key '" + a[1] + "'");
         } else if (cmd == "create") {
-            if (a.size() < 3 || !is_number(a[1]) || !is_number(a[2])) return bad("create KIND X Y [field=value ...]");
+            if (a.size() < 3 || !is_number(a[1]) || !is_number(a[2]))
+                return bad("create KIND X Y [field=value ...]");
             for (std::size_t i = 3; i < a.size(); ++i)
-                if (a[i].find('=') == std::string::npos) return bad("create: '" + a[i] + "' is not field=value");
+                if (a[i].find('=') == std::string::npos)
+                    return bad("create: '" + a[i] + "' is not field=value");
         } else if (cmd == "set") {
             if (a.size() != 2) return bad("set PATH VALUE");
         } else if (cmd == "until") {
-            if (!(a.size() == 3 || (a.size() == 5 && a[3] == "max" && is_count(a[4]))) || !ops.count(a[1]))
+            if (!(a.size() == 3 || (a.size() == 5 && a[3] == "max" && is_count(a[4]))) ||
+                !ops.count(a[1]))
                 return bad("until PATH OP VALUE [max N]");
         } else if (cmd == "expect") {
             if (a.size() != 3 || !ops.count(a[1])) return bad("expect PATH OP VALUE");
@@ -148,7 +156,9 @@ bool parse_script(const std::string& text, std::vector<script_command>& out, std
     return true;
 }
 
-void headless_tick(game& g) { g.tick(); }
+void headless_tick(game& g) {
+    g.tick();
+}
 
 int run_script(game& g, const std::vector<script_command>& cmds, std::string* message) {
     auto at = [&](const script_command& c, const std::string& msg) {
@@ -162,7 +172,8 @@ int run_script(game& g, const std::vector<script_command>& cmds, std::string* me
     for (const script_command& c : cmds) {
         const auto& a = c.args;
         if (c.name == "wait") {
-            for (long i = 0, n = to_count(a[0]); i < n; ++i) headless_tick(g);
+            for (long i = 0, n = to_count(a[0]); i < n; ++i)
+                headless_tick(g);
         } else if (c.name == "down" || c.name == "move" || c.name == "up") {
             auto t = c.name == "down" ? input_event::type::pointer_down
                      : c.name == "up" ? input_event::type::pointer_up
@@ -176,8 +187,10 @@ int run_script(game& g, const std::vector<script_command>& cmds, std::string* me
             headless_tick(g);
         } else if (c.name == "key") {
             key k = key_from_name(a[1]);
-            if (a[0] == "down") keyev(input_event::type::key_down, k);
-            else if (a[0] == "up") keyev(input_event::type::key_up, k);
+            if (a[0] == "down")
+                keyev(input_event::type::key_down, k);
+            else if (a[0] == "up")
+                keyev(input_event::type::key_up, k);
             else {
                 keyev(input_event::type::key_down, k);
                 headless_tick(g);
@@ -185,8 +198,11 @@ int run_script(game& g, const std::vector<script_command>& cmds, std::string* me
                 headless_tick(g);
             }
         } else if (c.name == "create") {
-            // Room units, for building scenes (contact sheets, set-ups a round would take long to reach).
-            instance* i = g.kinds.find(a[0]) ? g.world.create(a[0], std::stod(a[1]), std::stod(a[2])) : nullptr;
+            // Room units, for building scenes (contact sheets, set-ups a round would take long to
+            // reach).
+            instance* i = g.kinds.find(a[0])
+                              ? g.world.create(a[0], std::stod(a[1]), std::stod(a[2]))
+                              : nullptr;
             if (!i) {
                 at(c, "cannot create a '" + a[0] + "'");
                 return 2;
@@ -217,7 +233,8 @@ int run_script(game& g, const std::vector<script_command>& cmds, std::string* me
                 if (compare(*v, a[1], a[2])) break;
                 if (waited >= max) {
                     if (c.name == "expect")
-                        at(c, "expected " + a[0] + " " + a[1] + " " + a[2] + ", but it is " + show(*v));
+                        at(c, "expected " + a[0] + " " + a[1] + " " + a[2] + ", but it is " +
+                                  show(*v));
                     else
                         at(c, a[0] + " " + a[1] + " " + a[2] + " did not happen within " +
                                   std::to_string(max) + " ticks (it is " + show(*v) + ")");

@@ -10,7 +10,7 @@ class game;
 
 struct script_command {
     int line = 0;
-    std::string name;              // wait, down, move, up, tap, key, create, set, until, expect, dump, shot
+    std::string name; // wait, down, move, up, tap, key, create, set, until, expect, dump, shot
     std::vector<std::string> args; // the words after the command (a quoted text stays one word)
 };
 

@@ -41,13 +41,20 @@ letterbox fit(int out_w, int out_h, int w, int h) {
 
 key key_of(SDL_Keycode k) {
     switch (k) {
-    case SDLK_LEFT: return key::left;
-    case SDLK_RIGHT: return key::right;
-    case SDLK_SPACE: return key::space;
-    case SDLK_p: return key::p;
-    case SDLK_m: return key::m;
-    case SDLK_ESCAPE: return key::escape;
-    default: return key::count;
+    case SDLK_LEFT:
+        return key::left;
+    case SDLK_RIGHT:
+        return key::right;
+    case SDLK_SPACE:
+        return key::space;
+    case SDLK_p:
+        return key::p;
+    case SDLK_m:
+        return key::m;
+    case SDLK_ESCAPE:
+        return key::escape;
+    default:
+        return key::count;
     }
 }
 
@@ -65,9 +72,8 @@ bool window_prepare(const run_options& o, int& display_w, int& display_h, int& s
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        std::fprintf(stderr,
-                     "rivetfall: cannot open a window: there is no display.\n"
-                     "To run without one, use --headless.\n");
+        std::fprintf(stderr, "rivetfall: cannot open a window: there is no display.\n"
+                             "To run without one, use --headless.\n");
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
@@ -92,23 +98,26 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
     SDL_Window* win = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        W * scale, H * scale, flags);
     if (!win) {
-        std::fprintf(stderr, "rivetfall: cannot create the window (%s). To run without one, use --headless.\n",
-                     SDL_GetError());
+        std::fprintf(
+            stderr,
+            "rivetfall: cannot create the window (%s). To run without one, use --headless.\n",
+            SDL_GetError());
         return 1;
     }
     SDL_SetWindowMinimumSize(win, W, H);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_Renderer* sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                        SDL_RENDERER_TARGETTEXTURE);
+    SDL_Renderer* sdl = SDL_CreateRenderer(
+        win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl) sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl) {
         std::fprintf(stderr, "rivetfall: cannot create a renderer (%s)\n", SDL_GetError());
         SDL_DestroyWindow(win);
         return 1;
     }
-    SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, W, H);
+    SDL_Texture* target =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, W, H);
     SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
     {
         sdl_renderer backend(sdl);
@@ -124,7 +133,8 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
         bool minimised = false, muted_before = false;
         letterbox lb = fit(W * scale, H * scale, W, H);
 
-        // A gamepad stands in for the keys: d-pad or left stick for the arrows, A for space, Start for P.
+        // A gamepad stands in for the keys: d-pad or left stick for the arrows, A for space, Start
+        // for P.
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         std::map<SDL_JoystickID, SDL_GameController*> pads;
         std::array<bool, static_cast<int>(key::count)> pad_keys{};
@@ -132,7 +142,8 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
             bool& held = pad_keys[static_cast<std::size_t>(k)];
             if (held == down) return;
             held = down;
-            g.queue_input({down ? input_event::type::key_down : input_event::type::key_up, 0, 0, 0, k});
+            g.queue_input(
+                {down ? input_event::type::key_down : input_event::type::key_up, 0, 0, 0, k});
         };
         bool stick_left = false, stick_right = false, dpad_left = false, dpad_right = false;
         auto update_arrows = [&] {
@@ -154,7 +165,9 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 switch (ev.type) {
-                case SDL_QUIT: running = false; break;
+                case SDL_QUIT:
+                    running = false;
+                    break;
                 case SDL_WINDOWEVENT: {
                     auto* mb = dynamic_cast<mixer_backend*>(g.sound.backend());
                     Uint8 we = ev.window.event;
@@ -166,14 +179,16 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                         muted_before = mb->muted();
                         if (!muted_before) mb->toggle_mute();
                     }
-                    if ((we == SDL_WINDOWEVENT_RESTORED || we == SDL_WINDOWEVENT_MAXIMIZED) && mb && minimised) {
+                    if ((we == SDL_WINDOWEVENT_RESTORED || we == SDL_WINDOWEVENT_MAXIMIZED) && mb &&
+                        minimised) {
                         minimised = false;
                         if (mb->muted() != muted_before) mb->toggle_mute();
                     }
                     break;
                 }
                 case SDL_KEYDOWN: {
-                    bool alt_enter = ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT);
+                    bool alt_enter =
+                        ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT);
                     if (ev.key.keysym.sym == SDLK_F11 || alt_enter) {
                         if (!ev.key.repeat) {
                             bool fs = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -184,7 +199,8 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                     if (ev.key.repeat) break;
                     key k = key_of(ev.key.keysym.sym);
                     if (k == key::m)
-                        if (auto* mb = dynamic_cast<mixer_backend*>(g.sound.backend())) mb->toggle_mute();
+                        if (auto* mb = dynamic_cast<mixer_backend*>(g.sound.backend()))
+                            mb->toggle_mute();
                     if (k != key::count) g.queue_input({input_event::type::key_down, 0, 0, 0, k});
                     break;
                 }
@@ -195,7 +211,8 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                 }
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
-                    if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                    if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT)
+                        break;
                     double lx, ly;
                     bool inside = to_logical(ev.button.x, ev.button.y, lx, ly);
                     if (ev.type == SDL_MOUSEBUTTONDOWN) {
@@ -231,11 +248,22 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                 case SDL_CONTROLLERBUTTONUP: {
                     bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
                     switch (ev.cbutton.button) {
-                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: dpad_left = down; update_arrows(); break;
-                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: dpad_right = down; update_arrows(); break;
-                    case SDL_CONTROLLER_BUTTON_A: pad_key(key::space, down); break;
-                    case SDL_CONTROLLER_BUTTON_START: pad_key(key::p, down); break;
-                    default: break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                        dpad_left = down;
+                        update_arrows();
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                        dpad_right = down;
+                        update_arrows();
+                        break;
+                    case SDL_CONTROLLER_BUTTON_A:
+                        pad_key(key::space, down);
+                        break;
+                    case SDL_CONTROLLER_BUTTON_START:
+                        pad_key(key::p, down);
+                        break;
+                    default:
+                        break;
                     }
                     break;
                 }
@@ -269,21 +297,25 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                         if (ev.type == SDL_FINGERUP) {
                             slot_used[static_cast<std::size_t>(slot)] = false;
                             fingers.erase(it);
-                            g.queue_input({input_event::type::pointer_up, slot, lx, ly, key::count});
+                            g.queue_input(
+                                {input_event::type::pointer_up, slot, lx, ly, key::count});
                         } else {
-                            g.queue_input({input_event::type::pointer_move, slot, lx, ly, key::count});
+                            g.queue_input(
+                                {input_event::type::pointer_move, slot, lx, ly, key::count});
                         }
                     }
                     break;
                 }
-                default: break;
+                default:
+                    break;
                 }
             }
 
             Uint64 now = SDL_GetPerformanceCounter();
             acc += static_cast<double>(now - last) / freq;
             last = now;
-            if (acc > tick_seconds * max_catch_up) acc = tick_seconds * max_catch_up; // after a stall
+            if (acc > tick_seconds * max_catch_up)
+                acc = tick_seconds * max_catch_up; // after a stall
             while (acc >= tick_seconds) {
                 if (player) player->before_tick(g);
                 g.tick();
@@ -298,17 +330,19 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
             lb = fit(ow, oh, W, H);
             SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
             SDL_RenderClear(sdl);
-            SDL_FRect dst{static_cast<float>(lb.x), static_cast<float>(lb.y), static_cast<float>(W * lb.scale),
-                          static_cast<float>(H * lb.scale)};
+            SDL_FRect dst{static_cast<float>(lb.x), static_cast<float>(lb.y),
+                          static_cast<float>(W * lb.scale), static_cast<float>(H * lb.scale)};
             SDL_RenderCopyF(sdl, target, nullptr, &dst);
             SDL_RenderPresent(sdl);
 
             // Our own limiter: sleep until the next tick is due (vsync is only a hint on some
             // drivers, and a minimised window does not wait for it).
-            double ahead = tick_seconds - acc - static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
+            double ahead =
+                tick_seconds - acc - static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
             if (ahead > 0.002) SDL_Delay(static_cast<Uint32>((ahead - 0.001) * 1000));
         }
-        for (auto& [id, pad] : pads) SDL_GameControllerClose(pad);
+        for (auto& [id, pad] : pads)
+            SDL_GameControllerClose(pad);
     }
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_DestroyTexture(target);

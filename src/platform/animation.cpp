@@ -30,7 +30,8 @@ void animator::update() {
         if (list_[i].dead) continue;
         item& a = list_[i];
         a.t += 1;
-        *a.field = a.t >= a.ticks ? a.end : a.start + (a.end - a.start) * ease_out_expo(a.t, a.ticks);
+        *a.field =
+            a.t >= a.ticks ? a.end : a.start + (a.end - a.start) * ease_out_expo(a.t, a.ticks);
         if (a.t >= a.ticks) {
             a.dead = true;
             auto action = std::move(a.on_end); // may start new animations, growing the list

@@ -12,9 +12,9 @@ class instance;
 double ease_out_expo(double t, double d);
 
 class animator {
-public:
-    // Animates *field (a field of `owner`) from `start` to `end` over `ticks` ticks. The field takes
-    // the start value at once. A new animation of the same field replaces the running one.
+  public:
+    // Animates *field (a field of `owner`) from `start` to `end` over `ticks` ticks. The field
+    // takes the start value at once. A new animation of the same field replaces the running one.
     void start(instance& owner, double& field, double start, double end, double ticks,
                std::function<void()> on_end = {});
     bool running(const double& field) const;
@@ -24,7 +24,7 @@ public:
     void forget(const instance* owner);
     std::size_t size() const { return list_.size(); }
 
-private:
+  private:
     struct item {
         instance* owner;
         double* field;

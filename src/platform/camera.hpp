@@ -11,7 +11,7 @@ struct box {
 };
 
 struct camera {
-    double x = 0, y = 0;   // top-left corner in room units
+    double x = 0, y = 0;     // top-left corner in room units
     double w = 320, h = 480; // size in room units (and of its port on the render target)
     bool enabled = true;
     bool visible = true;

@@ -13,8 +13,9 @@ enum class halign { left, center, right };
 enum class valign { top, middle, bottom };
 
 class canvas {
-public:
-    canvas(renderer& r, const camera& cam, const sprite_library& lib) : r_(&r), cam_(&cam), lib_(&lib) {}
+  public:
+    canvas(renderer& r, const camera& cam, const sprite_library& lib)
+        : r_(&r), cam_(&cam), lib_(&lib) {}
 
     void sprite(const rf::sprite* s, double frame, double x, double y, double xscale = 1,
                 double yscale = 1, double angle = 0, color tint = white, double alpha = 1);
@@ -37,7 +38,7 @@ public:
     void set_font(std::string_view name) { current_font = lib_->get_font(name); }
     const sprite_library& library() const { return *lib_; }
 
-private:
+  private:
     renderer* r_;
     const camera* cam_;
     const sprite_library* lib_;

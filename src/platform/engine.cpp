@@ -24,7 +24,9 @@ engine::engine(const engine_options& opt)
     rng.seed(opt.seed);
 }
 
-bool engine::load_assets(std::string* error) { return sprites.load_embedded(error); }
+bool engine::load_assets(std::string* error) {
+    return sprites.load_embedded(error);
+}
 
 bool engine::load_room(const std::string& name, std::string* error) {
     auto text = assets::find("rooms/" + name + ".room");
@@ -155,7 +157,8 @@ void engine::tick() {
             double h = p->hspeed() + p->gravity * std::cos(p->gravity_direction * M_PI / 180.0);
             double v = p->vspeed() - p->gravity * std::sin(p->gravity_direction * M_PI / 180.0);
             p->speed = std::hypot(h, v);
-            if (p->speed != 0) p->direction = std::fmod(std::atan2(-v, h) * 180.0 / M_PI + 360.0, 360.0);
+            if (p->speed != 0)
+                p->direction = std::fmod(std::atan2(-v, h) * 180.0 / M_PI + 360.0, 360.0);
         }
         if (p->speed != 0) {
             p->x += p->hspeed();
@@ -236,7 +239,8 @@ void engine::draw_scene(canvas& c) {
     std::vector<item> items;
     if (const room_layout* l = world.layout()) {
         std::uint64_t k = 0;
-        for (const tile_layer& t : l->tiles) items.push_back({t.depth, k++, &t, nullptr});
+        for (const tile_layer& t : l->tiles)
+            items.push_back({t.depth, k++, &t, nullptr});
     }
     for (auto& p : world.instances())
         if (!p->destroyed() && p->visible) items.push_back({p->depth, 0, nullptr, p.get()});
@@ -252,7 +256,8 @@ void engine::draw_scene(canvas& c) {
             const sprite* s = t.pic;
             if (!s || s->width <= 0) continue;
             double x0 = std::max(t.x1, t.x1 + std::floor((view.left - t.x1) / s->width) * s->width);
-            double y0 = std::max(t.y1, t.y1 + std::floor((view.top - t.y1) / s->height) * s->height);
+            double y0 =
+                std::max(t.y1, t.y1 + std::floor((view.top - t.y1) / s->height) * s->height);
             for (double ty = y0; ty < t.y2 && ty < view.bottom; ty += s->height)
                 for (double tx = x0; tx < t.x2 && tx < view.right; tx += s->width)
                     c.sprite(s, t.frame, tx + s->origin_x, ty + s->origin_y);

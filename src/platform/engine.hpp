@@ -36,7 +36,7 @@ struct engine_options {
 };
 
 class engine {
-public:
+  public:
     static constexpr double tick_rate = 60;
 
     explicit engine(const engine_options& opt);
@@ -91,10 +91,10 @@ public:
     ad_service ads;
     analytics_service analytics{&tick_count};
     std::unique_ptr<web_browser> browser;
-    has_fields* globals = nullptr; // the game's globals, for the dump and scripted writes
+    has_fields* globals = nullptr;    // the game's globals, for the dump and scripted writes
     canvas* current_canvas = nullptr; // valid while drawing
 
-private:
+  private:
     void apply_input();
     void run_overlaps();
     void run_view_and_animation();

@@ -16,7 +16,7 @@ struct instance_ref {
 };
 
 class field_visitor {
-public:
+  public:
     virtual ~field_visitor() = default;
     virtual void field(std::string_view name, double& v) = 0;
     virtual void field(std::string_view name, int& v) = 0;
@@ -36,7 +36,7 @@ public:
 
 // Anything with fields: instances, and the game's globals.
 class has_fields {
-public:
+  public:
     virtual ~has_fields() = default;
     virtual void fields(field_visitor& v) = 0;
 };

@@ -5,18 +5,20 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rf {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -77,10 +79,12 @@ std::string ini_store::serialise() const {
             out += '=';
             // Quoted so that leading or trailing blanks and quote marks survive a round trip.
             auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-            bool quote = !e.value.empty() &&
-                         (blank(e.value.front()) || blank(e.value.back()) || e.value.front() == '"');
-            if (quote) out += '"' + e.value + '"';
-            else out += e.value;
+            bool quote = !e.value.empty() && (blank(e.value.front()) || blank(e.value.back()) ||
+                                              e.value.front() == '"');
+            if (quote)
+                out += '"' + e.value + '"';
+            else
+                out += e.value;
             out += '\n';
         }
     }
@@ -97,7 +101,8 @@ static void remove_stale_temporaries(const std::string& path) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) fs::remove(it->path(), ec);
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+            fs::remove(it->path(), ec);
     }
 }
 
@@ -138,14 +143,16 @@ bool ini_store::close() {
     while (left > 0 && ok) {
         ssize_t w = ::write(fd, p, left);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) ok = false;
+        if (w <= 0)
+            ok = false;
         else {
             p += w;
             left -= static_cast<std::size_t>(w);
         }
     }
     if (ok && ::fsync(fd) != 0) ok = false;
-    if (::fchmod(fd, 0644) != 0) { /* the default mode of mkstemp is fine too */ }
+    if (::fchmod(fd, 0644) != 0) { /* the default mode of mkstemp is fine too */
+    }
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(name.data(), path_.c_str()) != 0) ok = false;
     if (!ok) {

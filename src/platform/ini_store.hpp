@@ -15,7 +15,7 @@ namespace rf {
 // - lines that are neither a section, a key=value pair nor a comment are dropped;
 // - a value in double quotes loses its quotes; surrounding blanks are trimmed.
 class ini_store {
-public:
+  public:
     // Reads `path`; a missing or unreadable file opens as empty.
     void open(const std::string& path);
     // Writes the whole file if something changed since open (temporary file in the same folder,
@@ -34,7 +34,7 @@ public:
     std::string serialise() const;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     struct entry {
         std::string key, value;
     };

@@ -15,7 +15,8 @@ struct pointer_slot {
 
 enum class key { left, right, space, p, m, escape, count };
 
-// Parses "left", "right", "space", "p" (and the window's extra keys); returns key::count if unknown.
+// Parses "left", "right", "space", "p" (and the window's extra keys); returns key::count if
+// unknown.
 key key_from_name(std::string_view name);
 
 struct input_state {
@@ -31,7 +32,8 @@ struct input_state {
 
     // Forgets this tick's edges; held state and positions carry on.
     void clear_edges() {
-        for (auto& p : pointer) p.went_down = p.went_up = false;
+        for (auto& p : pointer)
+            p.went_down = p.went_up = false;
         key_pressed.fill(false);
         key_released.fill(false);
     }

@@ -8,10 +8,13 @@
 namespace rf {
 
 void instance::on_draw() {
-    if (canvas* c = eng().current_canvas) c->sprite(sprite_, frame, x, y, xscale, yscale, angle, tint, alpha);
+    if (canvas* c = eng().current_canvas)
+        c->sprite(sprite_, frame, x, y, xscale, yscale, angle, tint, alpha);
 }
 
-bool instance::has_collision() const { return sprite_ && !sprite_->bbox.empty(); }
+bool instance::has_collision() const {
+    return sprite_ && !sprite_->bbox.empty();
+}
 
 box instance::collision_box() const {
     if (!has_collision()) return {x, y, x, y};
@@ -23,8 +26,12 @@ box instance::collision_box() const {
     return {x + std::min(l, r), y + std::min(t, bo), x + std::max(l, r), y + std::max(t, bo)};
 }
 
-double instance::hspeed() const { return speed * std::cos(direction * M_PI / 180.0); }
-double instance::vspeed() const { return -speed * std::sin(direction * M_PI / 180.0); }
+double instance::hspeed() const {
+    return speed * std::cos(direction * M_PI / 180.0);
+}
+double instance::vspeed() const {
+    return -speed * std::sin(direction * M_PI / 180.0);
+}
 
 int instance::frame_index() const {
     int n = frame_count();
@@ -33,8 +40,12 @@ int instance::frame_index() const {
     return static_cast<int>(f < 0 ? f + n : f);
 }
 
-std::string_view instance::kind_name() const { return kind_ ? std::string_view(kind_->name) : ""; }
-bool instance::is_a(std::string_view k) const { return kind_ && kind_->is_a(k); }
+std::string_view instance::kind_name() const {
+    return kind_ ? std::string_view(kind_->name) : "";
+}
+bool instance::is_a(std::string_view k) const {
+    return kind_ && kind_->is_a(k);
+}
 
 void instance::fields(field_visitor& v) {
     v.field("x", x);

@@ -16,7 +16,7 @@ class engine;
 struct kind_info;
 
 class instance : public has_fields {
-public:
+  public:
     static constexpr int timer_count = 12;
 
     instance() { timers.fill(-1); }
@@ -44,7 +44,9 @@ public:
     void fields(field_visitor& v) override;
 
     // Countdown timers: a count above 0 is lowered by 1 each tick and fires on reaching 0 or less.
-    void set_timer(int n, double count) { timers[static_cast<std::size_t>(n)] = count > 0 ? count : -1; }
+    void set_timer(int n, double count) {
+        timers[static_cast<std::size_t>(n)] = count > 0 ? count : -1;
+    }
     double timer(int n) const { return timers[static_cast<std::size_t>(n)]; }
 
     // Motion: speed along direction (degrees, counterclockwise, 0 toward +x), plus gravity.
@@ -82,7 +84,7 @@ public:
     double gravity = 0, gravity_direction = 270;
     std::array<double, timer_count> timers{};
 
-private:
+  private:
     friend class room;
     friend class engine;
     engine* eng_ = nullptr;

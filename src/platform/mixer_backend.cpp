@@ -5,7 +5,9 @@
 
 namespace rf {
 
-bool mixer_backend::load(std::string* error) { return audio::load_all(*mixer_, error); }
+bool mixer_backend::load(std::string* error) {
+    return audio::load_all(*mixer_, error);
+}
 
 bool mixer_backend::open_device() {
     device_ = std::make_unique<sdl_audio>();
@@ -51,6 +53,8 @@ void mixer_backend::toggle_mute() {
     mixer_->set_muted(!mixer_->muted());
 }
 
-bool mixer_backend::muted() const { return mixer_->muted(); }
+bool mixer_backend::muted() const {
+    return mixer_->muted();
+}
 
 } // namespace rf

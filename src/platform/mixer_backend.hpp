@@ -1,4 +1,5 @@
-// Plays the game's sounds through the mixer, on an audio device or, without one, in step with the ticks.
+// Plays the game's sounds through the mixer, on an audio device or, without one, in step with the
+// ticks.
 #pragma once
 
 #include "platform/audio/mixer.hpp"
@@ -11,11 +12,11 @@
 namespace rf {
 
 class mixer_backend final : public sound_backend {
-public:
+  public:
     // Synthesises every sound into a mixer of 8 voices. False with *error on a broken sound file.
     bool load(std::string* error);
-    // Hands playback to the default audio device; false (after one warning line) when there is none,
-    // and the mixer then keeps time with the ticks, silently.
+    // Hands playback to the default audio device; false (after one warning line) when there is
+    // none, and the mixer then keeps time with the ticks, silently.
     bool open_device();
 
     bool play(std::string_view name, int priority, bool loop, double gain) override;
@@ -29,7 +30,7 @@ public:
     bool muted() const;
     audio::mixer& mixer() { return *mixer_; }
 
-private:
+  private:
     struct guard {
         const mixer_backend& b;
         explicit guard(const mixer_backend& m) : b(m) {

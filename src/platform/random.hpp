@@ -7,7 +7,7 @@
 namespace rf {
 
 class random_source {
-public:
+  public:
     explicit random_source(std::uint64_t seed = 0) : gen_(seed) {}
     void seed(std::uint64_t s) { gen_.seed(s); }
 
@@ -20,7 +20,7 @@ public:
     // One of n cases, 0 .. n-1, each with equal chance.
     int choose(int n) { return static_cast<int>(integer(0, n - 1)); }
 
-private:
+  private:
     // 53 random bits scaled into [0, 1): the same on every platform, unlike the std distributions.
     double unit() { return static_cast<double>(gen_() >> 11) * 0x1.0p-53; }
     std::mt19937_64 gen_;

@@ -24,7 +24,7 @@ struct kind_info {
 };
 
 class registry {
-public:
+  public:
     // Registers K under `name`, derived from the already registered `base` (or none).
     template <class K> void add(std::string name, std::string_view base = {}) {
         add_info(std::move(name), base, [] { return std::unique_ptr<instance>(new K()); });
@@ -32,7 +32,7 @@ public:
     void add_abstract(std::string name, std::string_view base = {});
     const kind_info* find(std::string_view name) const;
 
-private:
+  private:
     void add_info(std::string name, std::string_view base,
                   std::function<std::unique_ptr<instance>()> make);
     std::map<std::string, std::unique_ptr<kind_info>, std::less<>> kinds_;

@@ -11,7 +11,7 @@ struct point {
 };
 
 class renderer {
-public:
+  public:
     virtual ~renderer() = default;
     virtual void begin_frame(color clear) = 0;
     // Frame `frame` of `s` with its origin at (x, y), scaled (negative mirrors), rotated by
@@ -28,7 +28,7 @@ public:
 
 // The backend of pure logic runs: draws nothing.
 class null_renderer : public renderer {
-public:
+  public:
     void begin_frame(color) override {}
     void draw_sprite(const sprite&, int, double, double, double, double, double, color,
                      double) override {}

@@ -103,7 +103,8 @@ void room::place_layout() {
     for (const placed_instance& pi : layout_->instances) {
         instance* i = create(pi.kind, pi.x, pi.y);
         if (!i) continue;
-        for (auto& [field, value] : pi.settings) set_field(*i, field, value);
+        for (auto& [field, value] : pi.settings)
+            set_field(*i, field, value);
         // A setting is part of the layout; some kinds read theirs when the room starts.
     }
 }
@@ -137,7 +138,8 @@ std::vector<std::string> words(std::string_view line) {
     std::vector<std::string> out;
     std::istringstream in{std::string(line)};
     std::string w;
-    while (in >> w) out.push_back(w);
+    while (in >> w)
+        out.push_back(w);
     return out;
 }
 
@@ -156,7 +158,8 @@ bool parse_room(std::string_view name, std::string_view text, const engine& eng,
     std::size_t start = 0;
     auto bad = [&](const std::string& msg) {
         if (error)
-            *error = "rooms/" + std::string(name) + ".room line " + std::to_string(line_no) + ": " + msg;
+            *error =
+                "rooms/" + std::string(name) + ".room line " + std::to_string(line_no) + ": " + msg;
         return false;
     };
     while (start <= text.size()) {
@@ -191,13 +194,15 @@ bool parse_room(std::string_view name, std::string_view text, const engine& eng,
             if (!k || !k->make) {
                 // The room still opens; the line is reported so the missing kind is noticed.
                 out.unknown_kinds.push_back(pi.kind);
-                std::fprintf(stderr, "rivetfall: rooms/%.*s.room line %zu: unknown kind '%s' left out\n",
+                std::fprintf(stderr,
+                             "rivetfall: rooms/%.*s.room line %zu: unknown kind '%s' left out\n",
                              static_cast<int>(name.size()), name.data(), line_no, pi.kind.c_str());
                 continue;
             }
             for (std::size_t i = 4; i < w.size(); ++i) {
                 auto eq = w[i].find('=');
-                if (eq == std::string::npos) return bad("setting '" + w[i] + "' is not field=value");
+                if (eq == std::string::npos)
+                    return bad("setting '" + w[i] + "' is not field=value");
                 pi.settings.emplace_back(w[i].substr(0, eq), w[i].substr(eq + 1));
             }
             out.instances.push_back(std::move(pi));
@@ -211,7 +216,7 @@ bool parse_room(std::string_view name, std::string_view text, const engine& eng,
 namespace {
 
 class setter final : public field_visitor {
-public:
+  public:
     setter(std::string_view name, std::string_view value) : name_(name), value_(value) {
         if (value_.size() >= 2 && value_.front() == '"' && value_.back() == '"')
             value_ = value_.substr(1, value_.size() - 2);
@@ -240,7 +245,9 @@ public:
         found = true;
         int r = 0, g = 0, b = 0;
         ok = std::sscanf(std::string(value_).c_str(), "%d,%d,%d", &r, &g, &b) == 3;
-        if (ok) v = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
+        if (ok)
+            v = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                 static_cast<std::uint8_t>(b)};
     }
     void field(std::string_view n, instance_ref& v) override {
         if (n != name_) return;
@@ -256,7 +263,7 @@ public:
         if (n == name_) found = true;
     }
 
-private:
+  private:
     bool parse(double& v) {
         double d = 0;
         auto [p, ec] = std::from_chars(value_.data(), value_.data() + value_.size(), d);

@@ -17,7 +17,8 @@ class engine;
 struct placed_instance {
     std::string kind;
     double x = 0, y = 0;
-    std::vector<std::pair<std::string, std::string>> settings; // field=value, applied after creation
+    std::vector<std::pair<std::string, std::string>>
+        settings; // field=value, applied after creation
 };
 
 struct tile_layer {
@@ -43,7 +44,7 @@ bool parse_room(std::string_view name, std::string_view text, const engine& eng,
 bool set_field(has_fields& obj, std::string_view field, std::string_view value);
 
 class room {
-public:
+  public:
     explicit room(engine& e) : eng_(e) {}
 
     instance* create(std::string_view kind, double x, double y);
@@ -110,7 +111,7 @@ public:
     void begin_steps() { in_steps_ = true; }
     void end_steps() { in_steps_ = false; }
 
-private:
+  private:
     instance* adopt(std::unique_ptr<instance> p, const kind_info* k, double x, double y);
     void place_layout();
 

@@ -6,26 +6,37 @@ namespace rf {
 nlohmann::json& call_log::add(nlohmann::json entry) {
     nlohmann::json e = nlohmann::json::object();
     e["tick"] = *tick_;
-    for (auto& [k, v] : entry.items()) e[k] = v;
+    for (auto& [k, v] : entry.items())
+        e[k] = v;
     entries_.push_back(std::move(e));
     return entries_.back();
 }
 
-void games_service::login() { log.add({{"op", "login"}}); }
+void games_service::login() {
+    log.add({{"op", "login"}});
+}
 void games_service::post_achievement(const std::string& id, double percent) {
     log.add({{"op", "achievement"}, {"id", id}, {"value", percent}});
 }
 void games_service::post_score(const std::string& id, double value) {
     log.add({{"op", "score"}, {"id", id}, {"value", value}});
 }
-void games_service::show_achievements() { log.add({{"op", "show_achievements"}}); }
+void games_service::show_achievements() {
+    log.add({{"op", "show_achievements"}});
+}
 
-void ad_service::init(const std::string& unit) { log.add({{"op", "init"}, {"unit", unit}}); }
+void ad_service::init(const std::string& unit) {
+    log.add({{"op", "init"}, {"unit", unit}});
+}
 void ad_service::banner_add(const std::string& unit, int size_code) {
     log.add({{"op", "banner_add"}, {"unit", unit}, {"size", size_code}});
 }
-void ad_service::banner_move(double x, double y) { log.add({{"op", "banner_move"}, {"x", x}, {"y", y}}); }
-void ad_service::banner_remove() { log.add({{"op", "banner_remove"}}); }
+void ad_service::banner_move(double x, double y) {
+    log.add({{"op", "banner_move"}, {"x", x}, {"y", y}});
+}
+void ad_service::banner_remove() {
+    log.add({{"op", "banner_remove"}});
+}
 void ad_service::interstitial_load() {
     loaded_at_ = *tick_;
     log.add({{"op", "interstitial_load"}});
@@ -49,12 +60,17 @@ void analytics_service::write(const nlohmann::json& j) {
 void analytics_service::init(const std::string& property, int option) {
     write({{"init", property}, {"option", option}});
 }
-void analytics_service::screen_view(const std::string& name) { write(log.add({{"screen", name}})); }
+void analytics_service::screen_view(const std::string& name) {
+    write(log.add({{"screen", name}}));
+}
 void analytics_service::event(const std::string& category, const std::string& action,
                               const std::string& label, double value) {
-    write(log.add({{"category", category}, {"action", action}, {"label", label}, {"value", value}}));
+    write(
+        log.add({{"category", category}, {"action", action}, {"label", label}, {"value", value}}));
 }
 
-void web_browser::open(const std::string& url) { log.add({{"url", url}}); }
+void web_browser::open(const std::string& url) {
+    log.add({{"url", url}});
+}
 
 } // namespace rf

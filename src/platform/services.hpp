@@ -12,19 +12,20 @@ namespace rf {
 
 // Each stand-in records its calls, with the tick, for the state dump.
 class call_log {
-public:
+  public:
     explicit call_log(const std::int64_t* tick) : tick_(tick) {}
     nlohmann::json& add(nlohmann::json entry);
     const nlohmann::json& entries() const { return entries_; }
 
-private:
+  private:
     const std::int64_t* tick_;
     nlohmann::json entries_ = nlohmann::json::array();
 };
 
 class games_service {
-public:
-    explicit games_service(const std::int64_t* tick, bool available) : log(tick), available_(available) {}
+  public:
+    explicit games_service(const std::int64_t* tick, bool available)
+        : log(tick), available_(available) {}
     bool available() const { return available_; }
     void login();
     void post_achievement(const std::string& id, double percent);
@@ -32,15 +33,16 @@ public:
     void show_achievements();
     call_log log;
 
-private:
+  private:
     bool available_;
 };
 
 // There is no ad network here: banners never load and measure 0 x 0; an interstitial becomes
 // "Ready" only when ready_after ticks have passed since its load request (never, when it is < 0).
 class ad_service {
-public:
-    ad_service(const std::int64_t* tick, std::int64_t ready_after) : log(tick), tick_(tick), ready_after_(ready_after) {}
+  public:
+    ad_service(const std::int64_t* tick, std::int64_t ready_after)
+        : log(tick), tick_(tick), ready_after_(ready_after) {}
     void init(const std::string& interstitial_unit);
     void banner_add(const std::string& unit, int size_code);
     double banner_width() const { return 0; }
@@ -52,14 +54,14 @@ public:
     void interstitial_show();
     call_log log;
 
-private:
+  private:
     const std::int64_t* tick_;
     std::int64_t ready_after_;
     std::int64_t loaded_at_ = -1;
 };
 
 class analytics_service {
-public:
+  public:
     explicit analytics_service(const std::int64_t* tick) : log(tick) {}
     // Also append every call as a JSON line to `path` (nothing leaves the machine).
     bool open_file(const std::string& path);
@@ -69,13 +71,13 @@ public:
                double value);
     call_log log;
 
-private:
+  private:
     void write(const nlohmann::json& j);
     std::unique_ptr<std::ofstream> file_;
 };
 
 class web_browser {
-public:
+  public:
     explicit web_browser(const std::int64_t* tick) : log(tick) {}
     virtual ~web_browser() = default;
     virtual void open(const std::string& url);

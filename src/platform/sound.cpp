@@ -4,7 +4,10 @@
 namespace rf {
 
 void sound_system::play(std::string_view name, int priority, bool loop, double gain) {
-    log.add({{"op", "play"}, {"name", std::string(name)}, {"priority", priority}, {"loop", loop},
+    log.add({{"op", "play"},
+             {"name", std::string(name)},
+             {"priority", priority},
+             {"loop", loop},
              {"gain", gain}});
     if (backend_) backend_->play(name, priority, loop, gain);
 }

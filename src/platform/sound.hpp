@@ -11,7 +11,7 @@ namespace rf {
 // Where sounds actually play. The mixer implements it; without one nothing is heard and
 // nothing counts as playing.
 class sound_backend {
-public:
+  public:
     virtual ~sound_backend() = default;
     virtual bool play(std::string_view name, int priority, bool loop, double gain) = 0;
     virtual bool is_playing(std::string_view name) const = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class sound_system {
-public:
+  public:
     explicit sound_system(const std::int64_t* tick) : log(tick) {}
     void set_backend(sound_backend* b) { backend_ = b; }
     sound_backend* backend() const { return backend_; }
@@ -33,7 +33,7 @@ public:
     void stop_all();
     call_log log;
 
-private:
+  private:
     sound_backend* backend_ = nullptr;
 };
 

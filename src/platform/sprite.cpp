@@ -10,8 +10,10 @@ namespace rf {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -92,7 +94,8 @@ bool parse_palette(std::string_view text, std::map<char, std::uint32_t>& out, st
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view l = trim(lines[i]);
         if (l.empty() || l.front() == ';') continue;
-        if (!parse_palette_line(l, out)) return fail(error, "palette", i + 1, "expected 'C rrggbb'");
+        if (!parse_palette_line(l, out))
+            return fail(error, "palette", i + 1, "expected 'C rrggbb'");
     }
     return true;
 }
@@ -126,14 +129,16 @@ bool parse_sprite(std::string_view name, std::string_view text,
             in_palette = false;
             frames.emplace_back();
         } else if (in_palette) {
-            if (!parse_palette_line(l, pal)) return fail(error, name, line_no, "expected 'C rrggbb'");
+            if (!parse_palette_line(l, pal))
+                return fail(error, name, line_no, "expected 'C rrggbb'");
         } else if (!frames.empty()) {
             frames.back().push_back(l);
         } else {
             return fail(error, name, line_no, "unexpected text before the first frame");
         }
     }
-    if (frames.empty() || frames.front().empty()) return fail(error, name, lines.size(), "no frames");
+    if (frames.empty() || frames.front().empty())
+        return fail(error, name, lines.size(), "no frames");
     out.height = static_cast<int>(frames.front().size());
     out.width = static_cast<int>(frames.front().front().size());
     pixel_box opaque{out.width, out.height, -1, -1};
@@ -152,7 +157,8 @@ bool parse_sprite(std::string_view name, std::string_view text,
                 if (c == '.') continue;
                 auto it = pal.find(c);
                 if (it == pal.end())
-                    return fail(error, name, 0, std::string("colour '") + c + "' is not in the palette");
+                    return fail(error, name, 0,
+                                std::string("colour '") + c + "' is not in the palette");
                 px[static_cast<std::size_t>(y * out.width + x)] = it->second;
                 if ((it->second >> 24) != 0) {
                     opaque.left = std::min(opaque.left, x);
@@ -181,9 +187,12 @@ bool parse_font(std::string_view name, std::string_view text, font& out, std::st
         std::size_t line_no = i + 1;
         if (raw.starts_with("glyph ")) {
             std::string_view g = raw.substr(6);
-            if (g == "space") current = 0;
-            else if (g.size() == 1 && g[0] >= 32 && g[0] < 127) current = g[0] - 32;
-            else return fail(error, name, line_no, "glyph needs one printable character");
+            if (g == "space")
+                current = 0;
+            else if (g.size() == 1 && g[0] >= 32 && g[0] < 127)
+                current = g[0] - 32;
+            else
+                return fail(error, name, line_no, "glyph needs one printable character");
             glyphs[current].clear();
         } else if (raw.starts_with("height ")) {
             out.height = std::atoi(std::string(raw.substr(7)).c_str());
@@ -204,7 +213,8 @@ bool parse_font(std::string_view name, std::string_view text, font& out, std::st
             return fail(error, name, 0,
                         std::string("glyph '") + char(g + 32) + "' has " +
                             std::to_string(rows.size()) + " rows");
-        for (auto r : rows) cell = std::max(cell, static_cast<int>(r.size()));
+        for (auto r : rows)
+            cell = std::max(cell, static_cast<int>(r.size()));
     }
     out.atlas.name = "font:" + out.name;
     out.atlas.width = cell;

@@ -20,8 +20,8 @@ struct pixel_box {
 struct sprite {
     std::string name;
     int width = 0, height = 0;
-    int origin_x = 0, origin_y = 0; // the anchor by which the sprite is placed
-    pixel_box bbox;                 // the collision box
+    int origin_x = 0, origin_y = 0;                 // the anchor by which the sprite is placed
+    pixel_box bbox;                                 // the collision box
     std::vector<std::vector<std::uint32_t>> frames; // RGBA8888 (r in the low byte), row-major
     int index = -1;                                 // position in its library, for renderer caches
 
@@ -49,7 +49,7 @@ bool parse_palette(std::string_view text, std::map<char, std::uint32_t>& out, st
 
 // Every sprite and font of the embedded assets, loaded once at start-up.
 class sprite_library {
-public:
+  public:
     // Loads everything; returns false with *error on the first broken file.
     bool load_embedded(std::string* error);
     void add(sprite s);
@@ -61,7 +61,7 @@ public:
     const std::vector<std::unique_ptr<sprite>>& all() const { return sprites_; }
     const std::vector<std::unique_ptr<font>>& fonts() const { return fonts_; }
 
-private:
+  private:
     std::vector<std::unique_ptr<sprite>> sprites_;
     std::map<std::string, sprite*, std::less<>> by_name_;
     std::vector<std::unique_ptr<font>> fonts_;

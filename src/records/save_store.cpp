@@ -10,8 +10,10 @@
 namespace rf {
 
 save_value sc_parse(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.remove_suffix(1);
     bool digit = false;
     for (char c : t)
         if (c >= '0' && c <= '9') digit = true;
@@ -48,7 +50,8 @@ void sc_close(save_store& s) {
     ++s.failed_writes;
     if (!s.warned) {
         s.warned = true;
-        std::fprintf(stderr, "rivetfall: warning: could not save to %s; progress is not being saved\n",
+        std::fprintf(stderr,
+                     "rivetfall: warning: could not save to %s; progress is not being saved\n",
                      s.ini.path().c_str());
     }
 }
@@ -76,7 +79,8 @@ double sc_inc(save_store& s, std::string_view section, std::string_view key, dou
     return sum;
 }
 
-double sc_inc(save_store& s, std::string_view section, std::string_view key, std::string_view amount) {
+double sc_inc(save_store& s, std::string_view section, std::string_view key,
+              std::string_view amount) {
     return sc_inc(s, section, key, sc_parse(amount).as_number());
 }
 

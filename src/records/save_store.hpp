@@ -27,9 +27,9 @@ struct save_value {
 save_value sc_parse(std::string_view text);
 
 struct save_store {
-    std::string dir = ".";     // the folder that holds the save file
+    std::string dir = "."; // the folder that holds the save file
     ini_store ini;
-    bool warned = false;       // one warning line per run when saving fails
+    bool warned = false; // one warning line per run when saving fails
     int failed_writes = 0;
 
     std::string path_for(std::string_view base) const;
@@ -43,9 +43,11 @@ save_value sc_get(const save_store& s, std::string_view section, std::string_vie
 // Stores a number; returns it unchanged.
 double sc_set(save_store& s, std::string_view section, std::string_view key, double value);
 // Stores a text (as a number when it denotes one); returns it unchanged.
-std::string sc_set(save_store& s, std::string_view section, std::string_view key, std::string_view value);
+std::string sc_set(save_store& s, std::string_view section, std::string_view key,
+                   std::string_view value);
 // Adds `amount` (0 counts as 1) to the stored number (0 when absent) and returns the sum.
 double sc_inc(save_store& s, std::string_view section, std::string_view key, double amount);
-double sc_inc(save_store& s, std::string_view section, std::string_view key, std::string_view amount);
+double sc_inc(save_store& s, std::string_view section, std::string_view key,
+              std::string_view amount);
 
 } // namespace rf

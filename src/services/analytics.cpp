@@ -11,7 +11,9 @@ void rf_analytics_ini(game& g) {
     rf_analytics_screen(g, "Game - Loaded");
 }
 
-void rf_analytics_screen(game& g, const std::string& screen_name) { g.analytics.screen_view(screen_name); }
+void rf_analytics_screen(game& g, const std::string& screen_name) {
+    g.analytics.screen_view(screen_name);
+}
 
 void rf_analytics_event(game& g, const std::string& category, const std::string& action,
                         const std::string& label, double value) {

@@ -14,7 +14,9 @@ void help::on_draw() {
     c->draw_color = white;
     c->h = halign::left;
     c->v = valign::top;
-    auto icon = [&](const char* name, double px, double py) { c->sprite(gm.sprites.get(name), 0, px, py); };
+    auto icon = [&](const char* name, double px, double py) {
+        c->sprite(gm.sprites.get(name), 0, px, py);
+    };
     c->text(121, yy - 35, "HELP");
     icon("boot", xx + 15, yy);
     c->text(xx + 40, yy, "increases your speed");

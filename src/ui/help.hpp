@@ -6,7 +6,7 @@
 namespace rf {
 
 class help : public instance {
-public:
+  public:
     static constexpr const char* kind_name_v = "help";
     void on_draw() override;
     void fields(field_visitor& v) override;

@@ -12,8 +12,10 @@ std::string vk_string_pad(std::string_view value, std::string_view pad, int leng
     std::string s(value);
     if (pad.empty()) return s; // nothing to pad with; the loop would never end
     while (static_cast<int>(s.size()) < length) {
-        if (at_end != 0) s += pad;
-        else s.insert(0, pad);
+        if (at_end != 0)
+            s += pad;
+        else
+            s.insert(0, pad);
     }
     return s;
 }
@@ -32,7 +34,8 @@ std::string string_thousands(double value) {
     if (s.size() <= 3) return sign + s;
     std::size_t first = (s.size() - 1) % 3 + 1;
     std::string out = s.substr(0, first);
-    for (std::size_t i = first; i < s.size(); i += 3) out += "," + s.substr(i, 3);
+    for (std::size_t i = first; i < s.size(); i += 3)
+        out += "," + s.substr(i, 3);
     return sign + out;
 }
 

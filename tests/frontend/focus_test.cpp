@@ -10,7 +10,8 @@ namespace {
 
 TEST(focus_pause, only_a_round_in_play_is_paused) {
     testing::temp_dir dir;
-    auto g = testing::make_game(dir.path.string(), {.profile = "windows", .display_w = 640, .display_h = 960});
+    auto g = testing::make_game(dir.path.string(),
+                                {.profile = "windows", .display_w = 640, .display_h = 960});
     control_game& d = *g->director();
     EXPECT_FALSE(request_focus_pause(*g)) << "the title screen";
 

@@ -19,7 +19,7 @@ void note(const std::string& s) {
 }
 
 class thing : public instance {
-public:
+  public:
     static constexpr const char* kind_name_v = "thing";
     std::string tag = "thing";
     int creations = 0;
@@ -39,7 +39,7 @@ public:
 };
 
 class special_thing : public thing {
-public:
+  public:
     static constexpr const char* kind_name_v = "special_thing";
     void on_create() override {
         thing::on_create();
@@ -49,7 +49,7 @@ public:
 
 // Creates a child during its step: the child must wait for the next tick to step.
 class spawner : public thing {
-public:
+  public:
     static constexpr const char* kind_name_v = "spawner";
     void on_step() override {
         thing::on_step();
@@ -162,7 +162,8 @@ TEST_F(engine_fixture, timers_fire_after_their_count_then_stop) {
     struct {
         double count;
         int fires_on_tick;
-    } cases[] = {{1, 1}, {2, 2}, {2.1, 3}, {0.5, 1}, {0.03 * 60, 2}, {0.1 * 60, 6}, {2.0000000000000004, 2}};
+    } cases[] = {
+        {1, 1}, {2, 2}, {2.1, 3}, {0.5, 1}, {0.03 * 60, 2}, {0.1 * 60, 6}, {2.0000000000000004, 2}};
     for (auto c : cases) {
         log.clear();
         t.set_timer(3, c.count);
@@ -205,13 +206,16 @@ TEST_F(engine_fixture, value_animation_eases_out_and_replaces_the_running_one) {
     auto& t = e.world.create<thing>(0, 0);
     int ended = 0;
     e.animations.start(t, t.y, 0, 100, 120, [&] { ++ended; });
-    for (int i = 0; i < 12; ++i) e.tick();
+    for (int i = 0; i < 12; ++i)
+        e.tick();
     EXPECT_NEAR(t.y, 50, 1e-9);
-    for (int i = 12; i < 60; ++i) e.tick();
+    for (int i = 12; i < 60; ++i)
+        e.tick();
     EXPECT_NEAR(t.y, 100 * (1 - std::pow(2.0, -5)), 1e-9);
     e.animations.start(t, t.y, 200, 300, 10);
     EXPECT_EQ(t.y, 200) << "the new slide starts from its own start value";
-    for (int i = 0; i < 200; ++i) e.tick();
+    for (int i = 0; i < 200; ++i)
+        e.tick();
     EXPECT_EQ(t.y, 300);
     EXPECT_EQ(ended, 0) << "the replaced slide never ends";
 }
@@ -244,24 +248,30 @@ TEST_F(engine_fixture, outside_view_and_animation_end) {
     EXPECT_EQ(log, (std::vector<std::string>{"step thing", "outside thing"}));
     t.x = -8; // touches the edge: still in view
     log.clear();
-    for (int i = 0; i < 6; ++i) e.tick(); // 4 frames at 0.5: the end passes once in 8 ticks
+    for (int i = 0; i < 6; ++i)
+        e.tick(); // 4 frames at 0.5: the end passes once in 8 ticks
     int ends = 0;
-    for (auto& l : log) ends += l == "animation_end thing";
+    for (auto& l : log)
+        ends += l == "animation_end thing";
     EXPECT_EQ(ends, 1);
-    for (auto& l : log) EXPECT_NE(l, "outside thing");
+    for (auto& l : log)
+        EXPECT_NE(l, "outside thing");
 }
 
 TEST(numbers, tolerant_comparisons_and_text) {
     double v = 0;
-    for (int i = 0; i < 10; ++i) v += 0.1;
+    for (int i = 0; i < 10; ++i)
+        v += 0.1;
     EXPECT_TRUE(num::eq(v, 1));
     EXPECT_TRUE(num::ge(v, 1));
     EXPECT_FALSE(num::lt(v, 1));
     struct {
         double in;
         const char* out;
-    } cases[] = {{15080, "15080"}, {12.345, "12.35"}, {7.5, "7.50"}, {0, "0"}, {-3, "-3"}, {83.466, "83.47"}, {-0.0, "0"}};
-    for (auto c : cases) EXPECT_EQ(num::to_text(c.in), c.out) << c.in;
+    } cases[] = {{15080, "15080"}, {12.345, "12.35"}, {7.5, "7.50"}, {0, "0"},
+                 {-3, "-3"},       {83.466, "83.47"}, {-0.0, "0"}};
+    for (auto c : cases)
+        EXPECT_EQ(num::to_text(c.in), c.out) << c.in;
     EXPECT_EQ(num::to_exact_text(0.1), "0.1");
     EXPECT_EQ(std::stod(num::to_exact_text(83.466666666)), 83.466666666);
 }
@@ -279,8 +289,10 @@ TEST(random, seeded_and_in_range) {
         EXPECT_LE(k, 255);
     }
     int hits[5] = {};
-    for (int i = 0; i < 5000; ++i) hits[a.choose(5)]++;
-    for (int h : hits) EXPECT_GT(h, 850);
+    for (int i = 0; i < 5000; ++i)
+        hits[a.choose(5)]++;
+    for (int h : hits)
+        EXPECT_GT(h, 850);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,8 +26,9 @@ std::string slurp(const fs::path& p) {
 struct dir_fixture : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("rf-ini-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("rf-ini-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -89,14 +90,15 @@ TEST_F(dir_fixture, close_writes_only_when_something_changed) {
     ini.write_text("currency", "coins", "3"); // same value: nothing changed
     EXPECT_TRUE(ini.close());
     EXPECT_EQ(fs::last_write_time(p), before);
-    for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "rivetfall.vk") << "no temporary left";
+    for (auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename(), "rivetfall.vk") << "no temporary left";
 }
 
 TEST_F(dir_fixture, a_failed_write_leaves_the_old_file_intact) {
     // A file size limit stands in for a full disk (it binds root too, unlike permissions).
     fs::path p = dir / "rivetfall.vk";
     { std::ofstream(p) << "[currency]\ncoins=500\n"; }
-    struct rlimit old_limit{};
+    struct rlimit old_limit {};
     getrlimit(RLIMIT_FSIZE, &old_limit);
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit tiny = old_limit;
@@ -111,7 +113,8 @@ TEST_F(dir_fixture, a_failed_write_leaves_the_old_file_intact) {
     std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(ok);
     EXPECT_EQ(slurp(p), "[currency]\ncoins=500\n");
-    for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "rivetfall.vk") << "no temporary left";
+    for (auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename(), "rivetfall.vk") << "no temporary left";
 }
 
 TEST_F(dir_fixture, a_missing_folder_fails_cleanly) {

@@ -11,8 +11,9 @@ const std::map<char, std::uint32_t> palette = {{'k', 0xff000000u}, {'w', 0xfffff
 TEST(sprites, frames_origin_and_opaque_bounds) {
     sprite s;
     std::string err;
-    ASSERT_TRUE(parse_sprite("dot", "; a dot\norigin 2 1\nframe\n....\n.kw.\n....\nframe\n....\n..w.\n.w..\n",
-                             palette, s, &err))
+    ASSERT_TRUE(parse_sprite(
+        "dot", "; a dot\norigin 2 1\nframe\n....\n.kw.\n....\nframe\n....\n..w.\n.w..\n", palette,
+        s, &err))
         << err;
     EXPECT_EQ(s.width, 4);
     EXPECT_EQ(s.height, 3);
@@ -31,12 +32,9 @@ TEST(sprites, broken_files_say_where) {
         const char* text;
         const char* message_part;
     } cases[] = {
-        {"origin 1\nframe\nk\n", "line 1"},
-        {"frame\nkk\nk\n", "different width"},
-        {"frame\nkq\n", "not in the palette"},
-        {"kk\n", "before the first frame"},
-        {"origin 0 0\n", "no frames"},
-        {"frame\nk\nframe\nk\nk\n", "different height"},
+        {"origin 1\nframe\nk\n", "line 1"},    {"frame\nkk\nk\n", "different width"},
+        {"frame\nkq\n", "not in the palette"}, {"kk\n", "before the first frame"},
+        {"origin 0 0\n", "no frames"},         {"frame\nk\nframe\nk\nk\n", "different height"},
     };
     for (auto& c : cases) {
         sprite s;
@@ -50,7 +48,10 @@ TEST(sprites, broken_files_say_where) {
 TEST(fonts, widths_and_missing_glyphs) {
     font f;
     std::string err;
-    ASSERT_TRUE(parse_font("t", "height 2\nspacing 1\nglyph space\n..\n..\nglyph ?\n#\n#\nglyph A\n###\n#.#\n", f, &err)) << err;
+    ASSERT_TRUE(parse_font(
+        "t", "height 2\nspacing 1\nglyph space\n..\n..\nglyph ?\n#\n#\nglyph A\n###\n#.#\n", f,
+        &err))
+        << err;
     EXPECT_EQ(f.text_width("A"), 3);
     EXPECT_EQ(f.text_width("A A"), 3 + 1 + 2 + 1 + 3);
     EXPECT_EQ(f.text_width("B"), 1) << "a glyph the font lacks is drawn as '?'";

@@ -3,7 +3,6 @@
 
 #include "player/bot_template_1.hpp"
 
-
 namespace rf::testing {
 
 using roster = bot_fixture;

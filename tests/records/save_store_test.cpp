@@ -16,10 +16,10 @@ TEST(save_store, how_stored_texts_read) {
         bool is_text;
         double number;
     } cases[] = {
-        {"12", false, 12},      {"-5", false, -5},     {"+3", false, 3},      {"2.50", false, 2.5},
+        {"12", false, 12},         {"-5", false, -5},    {"+3", false, 3},     {"2.50", false, 2.5},
         {"83.466", false, 83.466}, {"1e3", false, 1000}, {"12abc", false, 12}, {".5", false, 0.5},
-        {"  7 ", false, 7},     {"abc12", false, 0},   {"--1", false, 0},     {"1e999", false, 0},
-        {"-1e999", false, 0},   {"", true, 0},         {"abc", true, 0},      {"nan", true, 0},
+        {"  7 ", false, 7},        {"abc12", false, 0},  {"--1", false, 0},    {"1e999", false, 0},
+        {"-1e999", false, 0},      {"", true, 0},        {"abc", true, 0},     {"nan", true, 0},
         {"inf", true, 0},
     };
     for (auto& c : cases) {
@@ -61,7 +61,8 @@ TEST(save_store, operations_on_a_first_launch) {
 TEST(save_store, a_text_value_counts_as_zero_in_an_increment_and_other_keys_survive) {
     testing::temp_dir dir;
     {
-        std::ofstream(dir.path / "rivetfall.vk") << "[kills]\nzombie=oops\nrhino=4\n[ads]\ndisabled=1\n";
+        std::ofstream(dir.path / "rivetfall.vk")
+            << "[kills]\nzombie=oops\nrhino=4\n[ads]\ndisabled=1\n";
     }
     save_store s;
     s.dir = dir.path.string();

@@ -51,7 +51,8 @@ inline std::unique_ptr<game> make_game(const std::string& save_dir, const game_o
 }
 
 inline void run_ticks(game& g, int n) {
-    for (int i = 0; i < n; ++i) g.tick();
+    for (int i = 0; i < n; ++i)
+        g.tick();
 }
 
 } // namespace rf::testing

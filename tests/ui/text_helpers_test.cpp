@@ -20,9 +20,11 @@ TEST(text_helpers, thousands) {
     struct {
         double in;
         const char* out;
-    } cases[] = {{0, "0"},       {999, "999"},       {1000, "1,000"},         {15080, "15,080"},
-                 {100000, "100,000"}, {1000000, "1,000,000"}, {1000.9, "1,000"}, {1234567, "1,234,567"}};
-    for (auto c : cases) EXPECT_EQ(string_thousands(c.in), c.out) << c.in;
+    } cases[] = {{0, "0"},          {999, "999"},          {1000, "1,000"},
+                 {15080, "15,080"}, {100000, "100,000"},   {1000000, "1,000,000"},
+                 {1000.9, "1,000"}, {1234567, "1,234,567"}};
+    for (auto c : cases)
+        EXPECT_EQ(string_thousands(c.in), c.out) << c.in;
     EXPECT_EQ(string_thousands("15080"), "15,080");
 }
 
@@ -30,7 +32,8 @@ TEST(text_helpers, thousands) {
 struct recorder final : renderer {
     std::vector<std::pair<point, color>> glyphs;
     void begin_frame(color) override {}
-    void draw_sprite(const sprite&, int, double x, double y, double, double, double, color tint, double) override {
+    void draw_sprite(const sprite&, int, double x, double y, double, double, double, color tint,
+                     double) override {
         glyphs.push_back({{x, y}, tint});
     }
     void draw_sprite_quad(const sprite&, int, const point[4], color, double) override {}

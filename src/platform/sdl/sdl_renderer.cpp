@@ -19,7 +19,8 @@
 namespace rf {
 
 sdl_renderer::~sdl_renderer() {
-    for (auto& [s, t] : cache_) SDL_DestroyTexture(t);
+    for (auto& [s, t] : cache_)
+        SDL_DestroyTexture(t);
 }
 
 SDL_Texture* sdl_renderer::texture_for(const sprite& s) {
@@ -34,7 +35,8 @@ SDL_Texture* sdl_renderer::texture_for(const sprite& s) {
             for (int y = 0; y < s.height; ++y)
                 for (int x = 0; x < s.width; ++x)
                     strip[static_cast<std::size_t>(y * s.width * n + f * s.width + x)] =
-                        s.frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(y * s.width + x)];
+                        s.frames[static_cast<std::size_t>(f)]
+                                [static_cast<std::size_t>(y * s.width + x)];
         SDL_UpdateTexture(t, nullptr, strip.data(), s.width * n * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -48,7 +50,9 @@ void sdl_renderer::begin_frame(color c) {
     SDL_RenderClear(r_);
 }
 
-static Uint8 alpha8(double a) { return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
+static Uint8 alpha8(double a) {
+    return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
+}
 
 void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, double xscale,
                                double yscale, double angle, color tint, double alpha) {
@@ -131,7 +135,8 @@ bool software_screen::write_png(const std::string& path, std::string* error) con
     for (int y = 0; y < surface_->h; ++y)
         for (int x = 0; x < surface_->w; ++x)
             for (int k = 0; k < 3; ++k)
-                rgb[static_cast<std::size_t>((y * surface_->w + x) * 3 + k)] = px[y * surface_->pitch + x * 4 + k];
+                rgb[static_cast<std::size_t>((y * surface_->w + x) * 3 + k)] =
+                    px[y * surface_->pitch + x * 4 + k];
     if (!stbi_write_png(path.c_str(), surface_->w, surface_->h, 3, rgb.data(), surface_->w * 3)) {
         if (error) *error = "cannot write " + path;
         return false;

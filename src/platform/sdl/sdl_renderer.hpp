@@ -11,7 +11,7 @@
 namespace rf {
 
 class sdl_renderer final : public renderer {
-public:
+  public:
     explicit sdl_renderer(SDL_Renderer* r) : r_(r) {}
     ~sdl_renderer() override;
     sdl_renderer(const sdl_renderer&) = delete;
@@ -27,7 +27,7 @@ public:
 
     SDL_Renderer* handle() const { return r_; }
 
-private:
+  private:
     SDL_Texture* texture_for(const sprite& s);
     SDL_Renderer* r_;
     std::unordered_map<const sprite*, SDL_Texture*> cache_;
@@ -35,7 +35,7 @@ private:
 
 // A logical screen drawn by SDL's software renderer into memory: screenshots, no display needed.
 class software_screen {
-public:
+  public:
     software_screen(int w, int h);
     ~software_screen();
     software_screen(const software_screen&) = delete;
@@ -45,7 +45,7 @@ public:
     // Writes the surface as a PNG; false with *error on failure.
     bool write_png(const std::string& path, std::string* error) const;
 
-private:
+  private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     sdl_renderer* renderer_ = nullptr;
