@@ -130,6 +130,10 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
         Uint64 last = SDL_GetPerformanceCounter();
         double acc = 0;
         bool running = true;
+        // RIVETFALL_FRAME_LOG=FILE records every frame interval (for the performance figures).
+        std::FILE* frame_log = nullptr;
+        if (const char* path = SDL_getenv("RIVETFALL_FRAME_LOG")) frame_log = std::fopen(path, "w");
+        Uint64 last_present = 0;
         bool minimised = false, muted_before = false;
         letterbox lb = fit(W * scale, H * scale, W, H);
 
@@ -334,6 +338,13 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                           static_cast<float>(W * lb.scale), static_cast<float>(H * lb.scale)};
             SDL_RenderCopyF(sdl, target, nullptr, &dst);
             SDL_RenderPresent(sdl);
+            if (frame_log) {
+                // Measuring smoothness: the interval between presented frames, in microseconds.
+                Uint64 presented = SDL_GetPerformanceCounter();
+                if (last_present)
+                    std::fprintf(frame_log, "%.0f\n", static_cast<double>(presented - last_present) * 1e6 / freq);
+                last_present = presented;
+            }
 
             // Our own limiter: sleep until the next tick is due (vsync is only a hint on some
             // drivers, and a minimised window does not wait for it).
