@@ -154,6 +154,12 @@ nlohmann::json dump_state(game& g) {
                 {"ads", g.ads.log.entries()},
                 {"sounds", g.sound.log.entries()},
                 {"browser", g.browser->log.entries()}};
+    // Only the newest entries are kept in a long run; say how many went before them.
+    d["log_dropped"] = {{"analytics", g.analytics.log.dropped()},
+                        {"games", g.games.log.dropped()},
+                        {"ads", g.ads.log.dropped()},
+                        {"sounds", g.sound.log.dropped()},
+                        {"browser", g.browser->log.dropped()}};
     return d;
 }
 

@@ -8,6 +8,12 @@ nlohmann::json& call_log::add(nlohmann::json entry) {
     e["tick"] = *tick_;
     for (auto& [k, v] : entry.items())
         e[k] = v;
+    if (entries_.size() >= 2 * keep) {
+        // Halving in one go spreads the cost of trimming thinly over the additions.
+        std::size_t cut = entries_.size() - keep;
+        entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(cut));
+        dropped_ += static_cast<std::int64_t>(cut);
+    }
     entries_.push_back(std::move(e));
     return entries_.back();
 }

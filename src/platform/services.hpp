@@ -16,10 +16,16 @@ class call_log {
     explicit call_log(const std::int64_t* tick) : tick_(tick) {}
     nlohmann::json& add(nlohmann::json entry);
     const nlohmann::json& entries() const { return entries_; }
+    // Entries dropped from the front so that a game left running for hours keeps a bounded log.
+    std::int64_t dropped() const { return dropped_; }
+
+    // The log keeps at least the newest `keep` entries and never more than twice that.
+    static constexpr std::size_t keep = 5000;
 
   private:
     const std::int64_t* tick_;
     nlohmann::json entries_ = nlohmann::json::array();
+    std::int64_t dropped_ = 0;
 };
 
 class games_service {
