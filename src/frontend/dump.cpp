@@ -4,6 +4,7 @@
 #include "director/game.hpp"
 #include "platform/ini_store.hpp"
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -21,7 +22,8 @@ nlohmann::json number(double v) {
 
 class json_writer final : public field_visitor {
   public:
-    json_writer(nlohmann::json& out, const room& w) : out_(out), world_(w) {}
+    // Without a room (the globals), references are written as their ids.
+    json_writer(nlohmann::json& out, const room* w) : out_(out), world_(w) {}
     void field(std::string_view n, double& v) override { out_[std::string(n)] = number(v); }
     void field(std::string_view n, int& v) override { out_[std::string(n)] = v; }
     void field(std::string_view n, std::string& v) override { out_[std::string(n)] = v; }
@@ -29,21 +31,21 @@ class json_writer final : public field_visitor {
         out_[std::string(n)] = nlohmann::json::array({v.r, v.g, v.b});
     }
     void field(std::string_view n, instance_ref& v) override {
-        out_[std::string(n)] = world_.get(v) ? v.id : -1;
+        out_[std::string(n)] = !world_ || world_->get(v) ? v.id : -1;
     }
     void read_only(std::string_view n, double v) override { out_[std::string(n)] = number(v); }
     void read_only(std::string_view n, const std::string& v) override { out_[std::string(n)] = v; }
 
   private:
     nlohmann::json& out_;
-    const room& world_;
+    const room* world_;
 };
 
 nlohmann::json instance_json(instance& i) {
     nlohmann::json j = nlohmann::json::object();
     j["kind"] = std::string(i.kind_name());
     j["id"] = i.id();
-    json_writer w(j, i.eng().world);
+    json_writer w(j, &i.eng().world);
     i.fields(w);
     return j;
 }
@@ -61,23 +63,27 @@ std::vector<std::string> split(std::string_view s) {
     return out;
 }
 
+const char* const music_tracks[] = {"music_menu", "music_game"};
+
+struct named_log {
+    const char* name;
+    const call_log* log;
+};
+
+std::array<named_log, 5> logs_of(game& g) {
+    return {{{"analytics", &g.analytics.log},
+             {"games", &g.games.log},
+             {"ads", &g.ads.log},
+             {"sounds", &g.sound.log},
+             {"browser", &g.browser->log}}};
+}
+
 } // namespace
 
 nlohmann::json fields_to_json(has_fields& obj) {
-    nlohmann::json j = nlohmann::json::object();
     if (auto* i = dynamic_cast<instance*>(&obj)) return instance_json(*i);
-    // Globals hold no instance references.
-    struct plain final : field_visitor {
-        nlohmann::json& out;
-        explicit plain(nlohmann::json& o) : out(o) {}
-        void field(std::string_view n, double& v) override { out[std::string(n)] = number(v); }
-        void field(std::string_view n, int& v) override { out[std::string(n)] = v; }
-        void field(std::string_view n, std::string& v) override { out[std::string(n)] = v; }
-        void field(std::string_view n, color& v) override {
-            out[std::string(n)] = nlohmann::json::array({v.r, v.g, v.b});
-        }
-        void field(std::string_view n, instance_ref& v) override { out[std::string(n)] = v.id; }
-    } w(j);
+    nlohmann::json j = nlohmann::json::object();
+    json_writer w(j, nullptr);
     obj.fields(w);
     return j;
 }
@@ -90,24 +96,10 @@ nlohmann::json dump_save(game& g) {
     ss << in.rdbuf();
     ini_store ini;
     ini.parse(ss.str());
-    // Re-read by section through the serialised form, which keeps the file's order.
-    std::string text = ini.serialise();
-    std::string section;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.empty()) continue;
-        if (line.front() == '[') {
-            section = line.substr(1, line.size() - 2);
-            out[section] = nlohmann::json::object();
-            continue;
-        }
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = line.substr(0, eq);
-        save_value v = sc_parse(ini.read_text(section, key));
+    ini.for_each([&](const std::string& section, const std::string& key, const std::string& text) {
+        save_value v = sc_parse(text);
         out[section][key] = v.is_text ? nlohmann::json(v.text) : number(v.number);
-    }
+    });
     return out;
 }
 
@@ -145,21 +137,15 @@ nlohmann::json dump_state(game& g) {
     d["instances"] = std::move(list);
     d["counts"] = counts;
     nlohmann::json music = nlohmann::json::array();
-    for (const char* track : {"music_menu", "music_game"})
+    for (const char* track : music_tracks)
         if (g.sound.is_playing(track)) music.push_back(track);
     d["music"] = music;
     d["save"] = dump_save(g);
-    d["log"] = {{"analytics", g.analytics.log.entries()},
-                {"games", g.games.log.entries()},
-                {"ads", g.ads.log.entries()},
-                {"sounds", g.sound.log.entries()},
-                {"browser", g.browser->log.entries()}};
-    // Only the newest entries are kept in a long run; say how many went before them.
-    d["log_dropped"] = {{"analytics", g.analytics.log.dropped()},
-                        {"games", g.games.log.dropped()},
-                        {"ads", g.ads.log.dropped()},
-                        {"sounds", g.sound.log.dropped()},
-                        {"browser", g.browser->log.dropped()}};
+    // Only the newest entries are kept in a long run; log_dropped says how many went before them.
+    for (const named_log& l : logs_of(g)) {
+        d["log"][l.name] = l.log->entries();
+        d["log_dropped"][l.name] = l.log->dropped();
+    }
     return d;
 }
 
@@ -187,9 +173,8 @@ std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::str
     if (head == "music" && parts.size() == 1) {
         // As text for scripts: the tracks playing, joined by commas ("" for silence).
         std::string names;
-        const nlohmann::json playing = dump_state(g)["music"];
-        for (const auto& t : playing)
-            names += (names.empty() ? "" : ",") + t.get<std::string>();
+        for (const char* track : music_tracks)
+            if (g.sound.is_playing(track)) names += (names.empty() ? "" : ",") + std::string(track);
         return nlohmann::json(names);
     }
     if (head == "save" && parts.size() == 3) {
@@ -198,9 +183,11 @@ std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::str
         return nlohmann::json(0); // absent keys read 0, as the game reads them
     }
     if (head == "log" && parts.size() >= 3) {
-        nlohmann::json l = dump_state(g)["log"];
-        if (!l.contains(parts[1])) return bad("unknown log '" + parts[1] + "'");
-        const nlohmann::json& entries = l[parts[1]];
+        const call_log* log = nullptr;
+        for (const named_log& l : logs_of(g))
+            if (parts[1] == l.name) log = l.log;
+        if (!log) return bad("unknown log '" + parts[1] + "'");
+        const nlohmann::json& entries = log->entries();
         if (parts.size() == 3 && parts[2] == "count") return nlohmann::json(entries.size());
         // log.NAME.INDEX.FIELD, with a negative INDEX counting from the end.
         if (parts.size() == 4) {

@@ -29,6 +29,13 @@ class ini_store {
                           std::string_view fallback = {}) const;
     void write_text(std::string_view section, std::string_view key, std::string_view value);
 
+    // Calls fn(section, key, value) for every key, in the file's order.
+    template <class F> void for_each(F&& fn) const {
+        for (const section& s : sections_)
+            for (const entry& e : s.entries)
+                fn(s.name, e.key, e.value);
+    }
+
     // Parses INI text into the store (used by open; exposed for tests and the fuzzer).
     void parse(std::string_view text);
     std::string serialise() const;
