@@ -45,6 +45,6 @@ endforeach()
 add_custom_command(
   OUTPUT ${rf_icons}
   COMMAND "${Python3_EXECUTABLE}" "${rf_top}/tools/make_icons.py" "${rf_icon_dir}" ${RF_ICON_SIZES}
-  DEPENDS "${rf_top}/tools/make_icons.py" "${rf_top}/assets/palette.txt" ${rf_icon_art}
+  DEPENDS "${rf_top}/tools/make_icons.py" "${rf_top}/tools/sprite_files.py" "${rf_top}/assets/palette.txt" ${rf_icon_art}
   COMMENT "Drawing the desktop icons")
 add_custom_target(rivetfall_icons ALL DEPENDS ${rf_icons})

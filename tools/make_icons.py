@@ -15,7 +15,8 @@ import struct
 import sys
 import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+from sprite_files import read_sprite, sprite_path
+
 SIZES = [16, 32, 48, 64, 128, 256]
 
 # The default character's body colour (bot_template_1's color_primary).
@@ -23,53 +24,9 @@ BOT_COLOUR = (223, 57, 82)
 WHITE = (255, 255, 255)
 
 
-def parse_palette_lines(lines, pal):
-    for line in lines:
-        line = line.strip()
-        if not line or line.startswith(";"):
-            continue
-        ch, hexv = line.split()[:2]
-        if len(hexv) == 6:
-            hexv += "ff"
-        pal[ch] = tuple(int(hexv[i:i + 2], 16) for i in range(0, 8, 2))
-
-
-def load_palette():
-    pal = {}
-    with open(os.path.join(ROOT, "assets", "palette.txt")) as f:
-        parse_palette_lines(f.readlines(), pal)
-    return pal
-
-
 def load_sprite(name):
     """Returns (frames, origin); a frame is a list of rows of RGBA tuples or None."""
-    pal = load_palette()
-    origin = (0, 0)
-    frames = []
-    mode = None
-    local = []
-    with open(os.path.join(ROOT, "assets", "sprites", name + ".sprite")) as f:
-        for raw in f:
-            line = raw.rstrip("\r\n")
-            if line.startswith(";") or not line.strip():
-                continue
-            word = line.split()[0]
-            if word == "origin":
-                origin = tuple(int(v) for v in line.split()[1:3])
-            elif word == "bbox":
-                pass
-            elif word == "palette":
-                mode = "palette"
-            elif word == "frame":
-                parse_palette_lines(local, pal)
-                local = []
-                mode = "frame"
-                frames.append([])
-            elif mode == "palette":
-                local.append(line)
-            elif mode == "frame":
-                frames[-1].append([None if ch == "." else pal[ch] for ch in line.strip()])
-    return frames, origin
+    return read_sprite(sprite_path(name))
 
 
 class canvas:

@@ -11,64 +11,19 @@ import sys
 
 from PIL import Image, ImageDraw
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-
-
-def parse_palette_lines(lines, pal):
-    for line in lines:
-        line = line.strip()
-        if not line or line.startswith(";"):
-            continue
-        ch, hexv = line.split()[:2]
-        if len(hexv) == 6:
-            hexv += "ff"
-        pal[ch] = tuple(int(hexv[i:i + 2], 16) for i in range(0, 8, 2))
-
-
-def load_palette():
-    pal = {}
-    with open(os.path.join(ROOT, "assets", "palette.txt")) as f:
-        parse_palette_lines(f.readlines(), pal)
-    return pal
-
+from sprite_files import read_sprite
 
 def load_sprite(path):
-    pal = dict(load_palette())
-    origin = (0, 0)
-    frames = []
-    mode = None
-    local = []
-    with open(path) as f:
-        for raw in f:
-            line = raw.rstrip("\n").rstrip("\r")
-            if line.startswith(";") or not line.strip():
-                continue
-            word = line.split()[0]
-            if word == "origin":
-                origin = tuple(int(v) for v in line.split()[1:3])
-            elif word == "bbox":
-                pass
-            elif word == "palette":
-                mode = "palette"
-            elif word == "frame":
-                if local:
-                    parse_palette_lines(local, pal)
-                    local = []
-                mode = "frame"
-                frames.append([])
-            elif mode == "palette":
-                local.append(line)
-            elif mode == "frame":
-                frames[-1].append(line.strip())
+    frames, origin = read_sprite(path)
     images = []
     for rows in frames:
         h = len(rows)
         w = len(rows[0]) if rows else 0
         img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
         for yy, row in enumerate(rows):
-            for xx, ch in enumerate(row):
-                if ch != ".":
-                    img.putpixel((xx, yy), pal[ch])
+            for xx, px in enumerate(row):
+                if px is not None:
+                    img.putpixel((xx, yy), px)
         images.append(img)
     return images, origin
 
