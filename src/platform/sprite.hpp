@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rf {
@@ -63,7 +64,12 @@ class sprite_library {
 
   private:
     std::vector<std::unique_ptr<sprite>> sprites_;
-    std::map<std::string, sprite*, std::less<>> by_name_;
+    // Kinds look their part pictures up by name every tick: a hash, found without a string copy.
+    struct name_hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, sprite*, name_hash, std::equal_to<>> by_name_;
     std::vector<std::unique_ptr<font>> fonts_;
     mutable std::map<std::string, std::unique_ptr<sprite>, std::less<>> missing_;
 };
