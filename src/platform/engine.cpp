@@ -143,10 +143,8 @@ void engine::tick() {
     {
         const auto& list = world.instances();
         std::size_t n = list.size();
-        world.begin_steps();
         for (std::size_t i = 0; i < n && i < list.size(); ++i)
             if (!list[i]->destroyed()) list[i]->on_step();
-        world.end_steps();
         world.sweep();
     }
 

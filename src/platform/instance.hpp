@@ -93,7 +93,6 @@ class instance : public has_fields {
     std::int64_t id_ = -1;
     std::uint64_t order_ = 0; // creation order, kept across a change of kind
     bool destroyed_ = false;
-    bool fresh_ = true; // created during this tick's step phase: no step until the next tick
 };
 
 } // namespace rf

@@ -107,10 +107,6 @@ class room {
     double width() const { return layout_ ? layout_->width : 0; }
     double height() const { return layout_ ? layout_->height : 0; }
 
-    // While the step phase runs, new instances wait for the next tick to take their first step.
-    void begin_steps() { in_steps_ = true; }
-    void end_steps() { in_steps_ = false; }
-
   private:
     instance* adopt(std::unique_ptr<instance> p, const kind_info* k, double x, double y);
     void place_layout();
@@ -123,7 +119,6 @@ class room {
     std::uint64_t next_order_ = 0;
     const room_layout* layout_ = nullptr;
     bool restart_requested_ = false;
-    bool in_steps_ = false;
     bool dirty_ = false;
 };
 
