@@ -257,7 +257,6 @@ bool sprite_library::load_embedded(std::string* error) {
         std::string_view name = path.substr(6, path.size() - 6 - 5);
         auto f = std::make_unique<font>();
         if (!parse_font(name, *assets::find(path), *f, error)) return false;
-        f->atlas.index = -2 - static_cast<int>(fonts_.size());
         fonts_.push_back(std::move(f));
     }
     return true;
@@ -265,7 +264,6 @@ bool sprite_library::load_embedded(std::string* error) {
 
 void sprite_library::add(sprite s) {
     auto p = std::make_unique<sprite>(std::move(s));
-    p->index = static_cast<int>(sprites_.size());
     by_name_[p->name] = p.get();
     sprites_.push_back(std::move(p));
 }
@@ -287,7 +285,6 @@ const sprite* sprite_library::get(std::string_view name) const {
     s->origin_x = s->origin_y = 4;
     s->bbox = {0, 0, 7, 7};
     s->frames.push_back(std::vector<std::uint32_t>(64, 0xffff00ffu));
-    s->index = -1000 - static_cast<int>(missing_.size());
     const sprite* out = s.get();
     missing_.emplace(std::string(name), std::move(s));
     return out;

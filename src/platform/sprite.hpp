@@ -24,7 +24,6 @@ struct sprite {
     int origin_x = 0, origin_y = 0;                 // the anchor by which the sprite is placed
     pixel_box bbox;                                 // the collision box
     std::vector<std::vector<std::uint32_t>> frames; // RGBA8888 (r in the low byte), row-major
-    int index = -1;                                 // position in its library, for renderer caches
 
     int frame_count() const { return static_cast<int>(frames.size()); }
 };
@@ -67,7 +66,9 @@ class sprite_library {
     // Kinds look their part pictures up by name every tick: a hash, found without a string copy.
     struct name_hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     std::unordered_map<std::string, sprite*, name_hash, std::equal_to<>> by_name_;
     std::vector<std::unique_ptr<font>> fonts_;
