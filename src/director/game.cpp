@@ -28,9 +28,9 @@ bool game::load(std::string* error) {
     return load_room("game", error);
 }
 
+// The director records itself in director_ref as it is made (the room it enters needs it).
 void game::start() {
-    instance* d = world.create("control_game", 0, 0);
-    if (d) director_ref = d->ref();
+    world.create("control_game", 0, 0);
 }
 
 control_game* game::director() const {

@@ -15,7 +15,7 @@ void btn_go_back::on_create() {
 
 void btn_go_back::leave() {
     game& gm = game_of(*this);
-    control_game* d = ui_director(gm);
+    control_game* d = gm.director();
     d->hasBeenPlayedOnce = 0;
     d->isOnTitleScreen = 1;
     d->state = "main menu";

@@ -20,7 +20,7 @@ void btn_ig_pause::on_create() {
 
 void btn_ig_pause::button_step() {
     game& gm = game_of(*this);
-    control_game* d = ui_director(gm);
+    control_game* d = gm.director();
     if (!d) return;
     player* p = gm.world.first<player>();
     alpha = d->ui_opacity_in_game;

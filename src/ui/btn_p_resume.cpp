@@ -14,7 +14,7 @@ void btn_p_resume::on_create() {
 }
 
 void btn_p_resume::action() {
-    if (control_game* d = ui_director(game_of(*this))) d->state = "unpause";
+    if (control_game* d = game_of(*this).director()) d->state = "unpause";
 }
 
 } // namespace rf

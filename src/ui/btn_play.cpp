@@ -17,7 +17,7 @@ void btn_play::on_create() {
 }
 
 void btn_play::action() {
-    if (control_game* d = ui_director(game_of(*this))) d->state = "cinematic";
+    if (control_game* d = game_of(*this).director()) d->state = "cinematic";
 }
 
 } // namespace rf

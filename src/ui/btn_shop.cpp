@@ -13,7 +13,7 @@ void btn_shop::on_create() {
 }
 
 void btn_shop::action() {
-    if (control_game* d = ui_director(game_of(*this))) d->state = "shop";
+    if (control_game* d = game_of(*this).director()) d->state = "shop";
 }
 
 } // namespace rf

@@ -40,7 +40,7 @@ void btn_shop_middle::action() {
     gl.coins = sc_get(gm.save, "currency", "coins").as_number();
     sc_close(gm.save);
     if (gl.bot_unlocked == 1) {
-        if (control_game* d = ui_director(gm)) d->state = "shop character select";
+        if (control_game* d = gm.director()) d->state = "shop character select";
         sc_open(gm.save, "rivetfall");
         sc_set(gm.save, "characters", "current", gl.characters_current);
         sc_close(gm.save);

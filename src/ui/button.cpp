@@ -43,7 +43,7 @@ void button::set_shown_y(double shown) {
 
 void button::rest_on_panel_row() {
     game& gm = game_of(*this);
-    const control_game* d = ui_director(gm);
+    const control_game* d = gm.director();
     set_shown_y(160 + gm.cam.h - 32 - (d ? d->ad_button_offset : 0));
 }
 

@@ -14,7 +14,7 @@ void cover_button::on_create() {
 }
 
 void cover_button::action() {
-    control_game* d = ui_director(game_of(*this));
+    control_game* d = game_of(*this).director();
     if (!d || btn_action_fade != 0) return; // a second press only clicks
     btn_action_fade = 1;
     d->ui_fade = "out";
@@ -23,7 +23,7 @@ void cover_button::action() {
 
 void cover_button::button_step() {
     button::button_step();
-    control_game* d = ui_director(game_of(*this));
+    control_game* d = game_of(*this).director();
     if (d && btn_action_fade == 1 && num::ge(d->ui_fade_alpha, 1)) {
         d->ui_fade = "in";
         leave();

@@ -31,7 +31,7 @@ std::string menu_records::record_line(double score, double seconds) {
 }
 
 void menu_records::draw_contents(canvas& c) {
-    const control_game* d = ui_director(game_of(*this));
+    const control_game* d = game_of(*this).director();
     c.set_font("ui");
     draw_text_outline_simple(c, x, menu_text_y, "score / time (best)", black);
     draw_text_outline_simple(c, x, menu_text_y + 55, "score / time", black);

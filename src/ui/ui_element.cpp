@@ -6,13 +6,8 @@
 
 namespace rf {
 
-control_game* ui_director(const game& gm) {
-    if (control_game* d = gm.director()) return d;
-    return gm.world.first<control_game>();
-}
-
 double ui_element::ease_ticks() const {
-    const control_game* d = ui_director(game_of(*this));
+    const control_game* d = game_of(*this).director();
     return d ? d->ui_ease_speed : 120;
 }
 

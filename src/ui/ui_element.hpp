@@ -10,10 +10,6 @@ namespace rf {
 class control_game;
 class game;
 
-// The director. The launch's first room set-up runs while the director is still being made,
-// before game::director() knows it, so the elements look it up in the room as well.
-control_game* ui_director(const game& gm);
-
 // An element rests where it was created ("fresh") until the director writes "show" or "hide"
 // into its state; it then slides itself between its hidden and shown y.
 class ui_element : public instance {
