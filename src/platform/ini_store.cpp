@@ -1,10 +1,11 @@
 // INI reading, writing and the atomic save.
 #include "platform/ini_store.hpp"
 
+#include "platform/folder_sync.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -159,11 +160,11 @@ bool ini_store::close() {
         std::remove(name.data());
         return false;
     }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    // The new file's data is on the disk and the rename is done, so whatever happens from here
+    // on (a kill, a crash of the game, a power cut) leaves either the old file or the new one,
+    // whole. Syncing the folder only makes the rename itself survive a power cut; it waits for
+    // the disk as long as the file's sync did, so it happens off the game's thread.
+    sync_folder_later(dir);
     return true;
 }
 

@@ -19,7 +19,7 @@ class ini_store {
     // Reads `path`; a missing or unreadable file opens as empty.
     void open(const std::string& path);
     // Writes the whole file if something changed since open (temporary file in the same folder,
-    // flushed and synced, renamed over the old one). Returns false when that write failed; the
+    // flushed and synced, renamed over the old one; the folder is synced in the background). Returns false when that write failed; the
     // old file is then untouched.
     bool close();
     bool is_open() const { return open_; }
