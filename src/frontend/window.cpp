@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace rf {
 namespace {
@@ -130,6 +132,9 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
         Uint64 last = SDL_GetPerformanceCounter();
         double acc = 0;
         bool running = true;
+        // A frame is drawn only when a tick changed the game or the window needs its picture
+        // again: a display faster than 60 Hz would otherwise draw the same frame several times.
+        bool redraw = true;
         // RIVETFALL_FRAME_LOG=FILE records every frame interval (for the performance figures).
         std::FILE* frame_log = nullptr;
         if (const char* path = SDL_getenv("RIVETFALL_FRAME_LOG")) frame_log = std::fopen(path, "w");
@@ -175,6 +180,9 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                 case SDL_WINDOWEVENT: {
                     auto* mb = dynamic_cast<mixer_backend*>(g.sound.backend());
                     Uint8 we = ev.window.event;
+                    if (we == SDL_WINDOWEVENT_EXPOSED || we == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        we == SDL_WINDOWEVENT_RESTORED)
+                        redraw = true;
                     if (we == SDL_WINDOWEVENT_FOCUS_LOST || we == SDL_WINDOWEVENT_MINIMIZED)
                         request_focus_pause(g);
                     // A minimised game is silent; the player's own mute (M) is kept as it was.
@@ -324,7 +332,16 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                 if (player) player->before_tick(g);
                 g.tick();
                 acc -= tick_seconds;
+                redraw = true;
             }
+            if (!redraw) {
+                // Nothing new to show: wait for the next tick without spinning.
+                double ahead = tick_seconds - acc -
+                               static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
+                if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+                continue;
+            }
+            redraw = false;
 
             SDL_SetRenderTarget(sdl, target);
             g.draw(backend);
@@ -342,7 +359,8 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                 // Measuring smoothness: the interval between presented frames, in microseconds.
                 Uint64 presented = SDL_GetPerformanceCounter();
                 if (last_present)
-                    std::fprintf(frame_log, "%.0f\n", static_cast<double>(presented - last_present) * 1e6 / freq);
+                    std::fprintf(frame_log, "%.0f\n",
+                                 static_cast<double>(presented - last_present) * 1e6 / freq);
                 last_present = presented;
             }
 
