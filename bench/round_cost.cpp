@@ -51,10 +51,11 @@ int main(int argc, char** argv) {
         rf::game g(eo);
         std::string err;
         rf::mixer_backend sound;
-        if (!g.load(&err) || !sound.load(&err)) {
+        if (!g.load(&err)) {
             std::fprintf(stderr, "rivetfall_cost: %s\n", err.c_str());
             return 1;
         }
+        sound.load();
         g.sound.set_backend(&sound);
         g.start();
 

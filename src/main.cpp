@@ -81,10 +81,7 @@ int run(int argc, char** argv) {
         return 1;
     }
     rf::mixer_backend sound;
-    if (!sound.load(&err)) {
-        std::fprintf(stderr, "rivetfall: broken sound: %s\n", err.c_str());
-        return 1;
-    }
+    sound.load(); // the sounds were rendered at build time: a broken one stops the build
     sound.set_volumes(o.music_volume / 100.0, o.sfx_volume / 100.0);
     if (!o.headless) sound.open_device(); // without a device the game runs silent (one warning)
     g.sound.set_backend(&sound);

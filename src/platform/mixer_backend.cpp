@@ -5,8 +5,8 @@
 
 namespace rf {
 
-bool mixer_backend::load(std::string* error) {
-    return audio::load_all(*mixer_, error);
+void mixer_backend::load() {
+    audio::load_all(*mixer_);
 }
 
 bool mixer_backend::open_device() {

@@ -13,8 +13,8 @@ namespace rf {
 
 class mixer_backend final : public sound_backend {
   public:
-    // Synthesises every sound into a mixer of 8 voices. False with *error on a broken sound file.
-    bool load(std::string* error);
+    // Registers every sound baked into the executable with a mixer of 8 voices.
+    void load();
     // Hands playback to the default audio device; false (after one warning line) when there is
     // none, and the mixer then keeps time with the ticks, silently.
     bool open_device();

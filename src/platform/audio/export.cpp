@@ -2,8 +2,8 @@
 #include "platform/audio/export.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,55 +11,58 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/audio/library.hpp"
+#include "platform/audio/baked.hpp"
 
 namespace rf::audio {
 namespace {
 
-void put16(std::vector<unsigned char>& b, std::uint16_t v) {
-    b.push_back(static_cast<unsigned char>(v & 0xff));
-    b.push_back(static_cast<unsigned char>(v >> 8));
+using wav_header = std::array<unsigned char, 44>;
+
+void put16(unsigned char*& p, std::uint16_t v) {
+    *p++ = static_cast<unsigned char>(v & 0xff);
+    *p++ = static_cast<unsigned char>(v >> 8);
 }
 
-void put32(std::vector<unsigned char>& b, std::uint32_t v) {
-    put16(b, static_cast<std::uint16_t>(v & 0xffff));
-    put16(b, static_cast<std::uint16_t>(v >> 16));
+void put32(unsigned char*& p, std::uint32_t v) {
+    put16(p, static_cast<std::uint16_t>(v & 0xffff));
+    put16(p, static_cast<std::uint16_t>(v >> 16));
 }
 
-void put_tag(std::vector<unsigned char>& b, const char* tag) {
-    b.insert(b.end(), tag, tag + 4);
+void put_tag(unsigned char*& p, const char* tag) {
+    p = std::copy(tag, tag + 4, p);
 }
 
-} // namespace
+// The RIFF header of a 16-bit PCM mono WAV of `frames` samples.
+wav_header header_of(std::size_t frames, int rate) {
+    const auto data_bytes = std::uint32_t(frames * 2);
+    wav_header h{};
+    unsigned char* p = h.data();
+    put_tag(p, "RIFF");
+    put32(p, 36 + data_bytes);
+    put_tag(p, "WAVE");
+    put_tag(p, "fmt ");
+    put32(p, 16);
+    put16(p, 1); // PCM
+    put16(p, 1); // mono
+    put32(p, std::uint32_t(rate));
+    put32(p, std::uint32_t(rate * 2));
+    put16(p, 2);
+    put16(p, 16);
+    put_tag(p, "data");
+    put32(p, data_bytes);
+    return h;
+}
 
-bool write_wav(const std::string& path, const sample_buffer& b, std::string* error) {
-    const auto data_bytes = std::uint32_t(b.samples.size() * 2);
-    std::vector<unsigned char> bytes;
-    bytes.reserve(44 + data_bytes);
-    put_tag(bytes, "RIFF");
-    put32(bytes, 36 + data_bytes);
-    put_tag(bytes, "WAVE");
-    put_tag(bytes, "fmt ");
-    put32(bytes, 16);
-    put16(bytes, 1); // PCM
-    put16(bytes, 1); // mono
-    put32(bytes, std::uint32_t(b.rate));
-    put32(bytes, std::uint32_t(b.rate * 2));
-    put16(bytes, 2);
-    put16(bytes, 16);
-    put_tag(bytes, "data");
-    put32(bytes, data_bytes);
-    for (float s : b.samples) {
-        const double v = std::clamp(double(s), -1.0, 1.0) * 32767.0;
-        put16(bytes, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v))));
-    }
-
+// Writes the header and then `size` bytes of 16-bit little-endian samples.
+bool write_file(const std::string& path, const wav_header& header, const unsigned char* data,
+                std::size_t size, std::string* error) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
-    const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool wrote = std::fwrite(header.data(), 1, header.size(), f) == header.size() &&
+                       (size == 0 || std::fwrite(data, 1, size, f) == size);
     const int write_errno = errno;
     const bool closed = std::fclose(f) == 0;
     if (!wrote || !closed) {
@@ -70,6 +73,16 @@ bool write_wav(const std::string& path, const sample_buffer& b, std::string* err
     return true;
 }
 
+} // namespace
+
+bool write_wav(const std::string& path, const sample_buffer& b, std::string* error) {
+    std::vector<unsigned char> data(b.samples.size() * 2);
+    unsigned char* p = data.data();
+    for (float s : b.samples)
+        put16(p, static_cast<std::uint16_t>(to_pcm16(s)));
+    return write_file(path, header_of(b.samples.size(), b.rate), data.data(), data.size(), error);
+}
+
 int export_sounds(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -78,23 +91,21 @@ int export_sounds(const std::string& dir) {
                      ec.message().c_str());
         return 2;
     }
+    // The samples are already 16-bit little-endian: they go into the file as they are.
     std::string error;
-    std::vector<rendered_sound> sounds;
-    if (!render_all(sounds, &error)) {
-        std::fprintf(stderr, "rivetfall: %s\n", error.c_str());
-        return 2;
-    }
+    const auto sounds = baked_sounds();
     if (sounds.empty()) {
         std::fprintf(stderr, "rivetfall: no sounds among the embedded assets\n");
         return 2;
     }
-    for (const rendered_sound& s : sounds) {
-        const std::string path = (std::filesystem::path(dir) / (s.name + ".wav")).string();
-        if (!write_wav(path, *s.buffer, &error)) {
+    for (const baked_sound& s : sounds) {
+        const std::string path =
+            (std::filesystem::path(dir) / (std::string(s.name) + ".wav")).string();
+        if (!write_file(path, header_of(s.frames, s.rate), s.pcm, 2 * s.frames, &error)) {
             std::fprintf(stderr, "rivetfall: %s\n", error.c_str());
             return 2;
         }
-        std::printf("%s  %.3f s%s\n", path.c_str(), s.buffer->seconds(),
+        std::printf("%s  %.3f s%s\n", path.c_str(), s.rate > 0 ? double(s.frames) / s.rate : 0.0,
                     s.is_music ? " (loop)" : "");
     }
     return 0;

@@ -11,7 +11,7 @@ namespace rf::audio {
 // written.
 bool write_wav(const std::string& path, const sample_buffer& b, std::string* error);
 
-// Writes every embedded sound as DIR/NAME.wav (a track as exactly one loop), creating DIR if
+// Writes every baked sound as DIR/NAME.wav (a track as exactly one loop), creating DIR if
 // needed. Prints what it did; returns 0 on success and 2 (after printing the reason) on failure.
 int export_sounds(const std::string& dir);
 

@@ -1,4 +1,4 @@
-// Finds, renders (once) and registers the game's sounds.
+// Registers the game's baked sounds, and finds and renders (once) sound descriptions.
 #include "platform/audio/library.hpp"
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/assets.hpp"
+#include "platform/audio/baked.hpp"
 #include "platform/audio/synth.hpp"
 
 namespace rf::audio {
@@ -126,8 +127,13 @@ bool load_files(mixer& m, const std::vector<sound_file>& files, std::string* err
     return true;
 }
 
-bool load_all(mixer& m, std::string* error) {
-    return load_files(m, embedded_sound_files(), error);
+std::span<const baked_sound> baked_sounds() {
+    return {generated::baked, generated::baked_count};
+}
+
+void load_all(mixer& m) {
+    for (const baked_sound& s : baked_sounds())
+        m.add_pcm16(s.name, s.pcm, s.frames, s.rate, s.is_music);
 }
 
 } // namespace rf::audio

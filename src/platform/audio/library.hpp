@@ -1,5 +1,5 @@
-// Finds the game's sound descriptions among the embedded assets, renders them once and registers
-// them with a mixer.
+// Registers the game's sounds with a mixer: the ones baked at build time, or any descriptions
+// rendered here (once, cached).
 #pragma once
 
 #include <string>
@@ -27,11 +27,14 @@ struct rendered_sound {
 bool render_files(const std::vector<sound_file>& files, std::vector<rendered_sound>& out,
                   std::string* error);
 
-// The same for every sounds/*.sfx and music/*.song embedded in the executable.
+// The same for every sounds/*.sfx and music/*.song embedded in the executable. The game itself
+// plays the baked sounds; this renders the very same descriptions again, for comparing.
 bool render_all(std::vector<rendered_sound>& out, std::string* error);
 
-// Registers `files` (or all embedded sounds) with the mixer, music as music.
+// Renders `files` and registers them with the mixer, music as music.
 bool load_files(mixer& m, const std::vector<sound_file>& files, std::string* error);
-bool load_all(mixer& m, std::string* error);
+
+// Points the mixer at every baked sound (nothing is rendered or copied).
+void load_all(mixer& m);
 
 } // namespace rf::audio

@@ -24,10 +24,19 @@ inline float clamp01(double v) {
     return float(std::clamp(std::isfinite(v) ? v : 0.0, 0.0, 1.0));
 }
 
+// The two sample forms a sound can come in, read alike.
+struct float_samples {
+    const float* p;
+    float operator[](std::size_t i) const { return p[i]; }
+};
+struct pcm16_samples {
+    const unsigned char* p;
+    float operator[](std::size_t i) const { return float(pcm16_at(p, i)) * (1.0f / 32767.0f); }
+};
+
 // Linear interpolation between neighbouring samples; past the end it reads the start again when
 // looping and silence otherwise.
-inline float read(const std::vector<float>& s, double pos, bool loop) {
-    const std::size_t n = s.size();
+template <class Samples> inline float read(const Samples& s, std::size_t n, double pos, bool loop) {
     const auto i = std::size_t(pos);
     const float frac = float(pos - double(i));
     const float a = s[i];
@@ -59,8 +68,20 @@ const mixer::sound* mixer::find(std::string_view name) const {
 }
 
 void mixer::add(std::string name, sample_buffer buffer, bool is_music) {
+    sound s{std::move(name), std::move(buffer), nullptr, 0, 0, is_music};
+    s.frames = s.buffer.samples.size();
+    s.rate = s.buffer.rate;
+    put(std::move(s));
+}
+
+void mixer::add_pcm16(std::string name, const unsigned char* pcm, std::size_t frames, int rate,
+                      bool is_music) {
+    put(sound{std::move(name), {}, frames ? pcm : nullptr, pcm ? frames : 0, rate, is_music});
+}
+
+void mixer::put(sound added) {
     for (auto& s : sounds_) {
-        if (s->name != name) continue;
+        if (s->name != added.name) continue;
         // Nothing may keep reading the old samples once they are replaced.
         for (voice& v : voices_) {
             if (v.source == s.get()) v = voice{};
@@ -68,11 +89,10 @@ void mixer::add(std::string name, sample_buffer buffer, bool is_music) {
         for (fade& f : fades_) {
             if (f.source == s.get()) f = fade{};
         }
-        s->buffer = std::move(buffer);
-        s->is_music = is_music;
+        *s = std::move(added);
         return;
     }
-    sounds_.push_back(std::make_unique<sound>(sound{std::move(name), std::move(buffer), is_music}));
+    sounds_.push_back(std::make_unique<sound>(std::move(added)));
 }
 
 bool mixer::has(std::string_view name) const {
@@ -92,7 +112,7 @@ void mixer::release(voice& v) {
 
 bool mixer::play(std::string_view name, int priority, bool loop, double gain) {
     const sound* s = find(name);
-    if (!s || s->buffer.samples.empty()) return false;
+    if (!s || s->frames == 0) return false;
     if (s->is_music) {
         for (const voice& v : voices_) {
             if (v.source == s) return true;
@@ -119,7 +139,7 @@ bool mixer::play(std::string_view name, int priority, bool loop, double gain) {
     }
     slot->source = s;
     slot->position = 0.0;
-    slot->step = double(s->buffer.rate > 0 ? s->buffer.rate : rate_) / rate_;
+    slot->step = double(s->rate > 0 ? s->rate : rate_) / rate_;
     slot->gain = float(std::max(0.0, std::isfinite(gain) ? gain : 0.0));
     slot->priority = priority;
     slot->loop = loop;
@@ -172,7 +192,7 @@ void mixer::mix(float* out, int frames) {
     if (!out) {
         for (voice& v : voices_) {
             if (!v.source) continue;
-            if (!advance(v.position, v.step * frames, v.source->buffer.samples.size(), v.loop)) {
+            if (!advance(v.position, v.step * frames, v.source->frames, v.loop)) {
                 v = voice{};
             }
         }
@@ -191,32 +211,43 @@ void mixer::mix(float* out, int frames) {
                      : effects_from + (effects_to - effects_from) * u;
     };
 
+    // Each source is read through its own form of samples, chosen once per voice, not per sample.
+    const auto each_form = [](const sound& src, auto&& body) {
+        if (src.pcm)
+            body(pcm16_samples{src.pcm});
+        else
+            body(float_samples{src.buffer.samples.data()});
+    };
     for (voice& v : voices_) {
         if (!v.source) continue;
-        const std::vector<float>& s = v.source->buffer.samples;
-        const bool music = v.source->is_music;
-        for (int i = 0; i < frames; ++i) {
-            const float x = read(s, v.position, v.loop) * v.gain * bus(music, i);
-            out[2 * i] += x;
-            out[2 * i + 1] += x;
-            if (!advance(v.position, v.step, s.size(), v.loop)) {
-                v = voice{};
-                break;
+        const sound& src = *v.source;
+        each_form(src, [&](const auto& s) {
+            for (int i = 0; i < frames; ++i) {
+                const float x =
+                    read(s, src.frames, v.position, v.loop) * v.gain * bus(src.is_music, i);
+                out[2 * i] += x;
+                out[2 * i + 1] += x;
+                if (!advance(v.position, v.step, src.frames, v.loop)) {
+                    v = voice{};
+                    break;
+                }
             }
-        }
+        });
     }
     const int fade_frames = std::max(1, int(std::lround(fade_seconds * rate_)));
     for (fade& f : fades_) {
         if (!f.source) continue;
-        const std::vector<float>& s = f.source->buffer.samples;
-        const bool music = f.source->is_music;
-        for (int i = 0; i < frames && f.left > 0; ++i, --f.left) {
-            const float ramp = float(f.left) / float(fade_frames);
-            const float x = read(s, f.position, f.loop) * f.gain * ramp * bus(music, i);
-            out[2 * i] += x;
-            out[2 * i + 1] += x;
-            if (!advance(f.position, f.step, s.size(), f.loop)) f.left = 1;
-        }
+        const sound& src = *f.source;
+        each_form(src, [&](const auto& s) {
+            for (int i = 0; i < frames && f.left > 0; ++i, --f.left) {
+                const float ramp = float(f.left) / float(fade_frames);
+                const float x =
+                    read(s, src.frames, f.position, f.loop) * f.gain * ramp * bus(src.is_music, i);
+                out[2 * i] += x;
+                out[2 * i + 1] += x;
+                if (!advance(f.position, f.step, src.frames, f.loop)) f.left = 1;
+            }
+        });
         if (f.left <= 0) f = fade{};
     }
 

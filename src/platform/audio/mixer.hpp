@@ -19,6 +19,10 @@ class mixer {
 
     // Registers a sound under `name`; a second add with the same name replaces it (and stops it).
     void add(std::string name, sample_buffer buffer, bool is_music);
+    // The same for 16-bit little-endian samples that stay where they are (the baked sounds): they
+    // are read in place, never copied, so they must outlive the mixer.
+    void add_pcm16(std::string name, const unsigned char* pcm, std::size_t frames, int rate,
+                   bool is_music);
     bool has(std::string_view name) const;
 
     // Starts a sound. Returns false when it could not get a voice. Starting a music track that is
@@ -46,7 +50,10 @@ class mixer {
   private:
     struct sound {
         std::string name;
-        sample_buffer buffer;
+        sample_buffer buffer;               // owned float samples, or
+        const unsigned char* pcm = nullptr; // 16-bit samples read in place
+        std::size_t frames = 0;
+        int rate = 44100;
         bool is_music = false;
     };
     struct voice {
@@ -70,6 +77,7 @@ class mixer {
     };
 
     const sound* find(std::string_view name) const;
+    void put(sound s);
     void release(voice& v);
     float volume_of(const sound& s) const;
 

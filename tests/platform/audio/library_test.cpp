@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/audio/baked.hpp"
 #include "platform/audio/export.hpp"
 #include "platform/audio/library.hpp"
 
@@ -47,15 +48,45 @@ TEST(Library, ErrorNamesTheSoundAndLine) {
     EXPECT_EQ(error.rfind("broken line 2: ", 0), 0u) << error;
 }
 
-TEST(Library, LoadsEveryEmbeddedSound) {
+TEST(Library, LoadsEveryBakedSound) {
     mixer m;
-    std::string error;
-    ASSERT_TRUE(load_all(m, &error)) << error;
+    load_all(m);
     for (const char* name : {"button", "exclamation", "explosion", "fence_hit", "item_pickup",
                              "coin_pickup", "music_menu", "music_game"}) {
         EXPECT_TRUE(m.has(name)) << name;
     }
-    // A second load comes from the cache and hands out the very same buffers.
+    // Music went in as music: a second start does not take another voice.
+    ASSERT_TRUE(m.play("music_menu", 75, true, 1.0));
+    ASSERT_TRUE(m.play("music_menu", 75, true, 1.0));
+    ASSERT_TRUE(m.play("button", 65, false, 1.0));
+    EXPECT_EQ(m.voices_in_use(), 2);
+}
+
+// The build renders the sounds with the same synthesiser the game links: a stale or mis-rounded
+// bake shows up here as the first sample that differs.
+TEST(Library, BakedSoundsAreTheSynthesisedOnesInSixteenBits) {
+    std::string error;
+    std::vector<rendered_sound> rendered;
+    ASSERT_TRUE(render_all(rendered, &error)) << error;
+    const auto baked = baked_sounds();
+    ASSERT_EQ(baked.size(), rendered.size());
+    for (std::size_t i = 0; i < baked.size(); ++i) {
+        const rendered_sound& r = rendered[i];
+        const baked_sound& b = baked[i];
+        ASSERT_EQ(r.name, b.name);
+        EXPECT_EQ(r.is_music, b.is_music) << r.name;
+        EXPECT_EQ(r.buffer->rate, b.rate) << r.name;
+        ASSERT_EQ(r.buffer->samples.size(), b.frames) << r.name;
+        for (std::size_t k = 0; k < b.frames; ++k) {
+            ASSERT_EQ(to_pcm16(r.buffer->samples[k]), pcm16_at(b.pcm, k))
+                << r.name << " sample " << k;
+        }
+    }
+}
+
+TEST(Library, RendersTheEmbeddedDescriptionsOnce) {
+    // A second render comes from the cache and hands out the very same buffers.
+    std::string error;
     std::vector<rendered_sound> first, second;
     ASSERT_TRUE(render_all(first, &error));
     ASSERT_TRUE(render_all(second, &error));

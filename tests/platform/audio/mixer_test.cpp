@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,43 @@ TEST_F(MixerTest, ReplacingAPlayingSoundStopsIt) {
     m.mix(nullptr, 1000); // the fade of the old samples is gone too: nothing reads freed memory
     m.play("fx1", effect_priority, false, 1.0);
     EXPECT_NEAR(next_frame(), 0.3f, 1e-6f);
+}
+
+// Baked sounds are 16-bit samples read where they lie: they must play exactly as float samples
+// of the same values would, through interpolation, the loop seam, a one-shot's end and a fade.
+TEST(MixerPcm16, PlaysLikeTheSameSamplesAsFloats) {
+    const std::int16_t values[] = {0, 16384, -32767, 32767, 100, -5};
+    unsigned char pcm[2 * std::size(values)];
+    sample_buffer floats;
+    floats.rate = 22050; // half the output rate: every other output frame is interpolated
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        const auto u = std::uint16_t(values[i]);
+        pcm[2 * i] = static_cast<unsigned char>(u & 0xff);
+        pcm[2 * i + 1] = static_cast<unsigned char>(u >> 8);
+        floats.samples.push_back(float(values[i]) / 32767.0f);
+    }
+    for (bool loop : {true, false}) {
+        mixer a(2), b(2);
+        a.add_pcm16("s", pcm, std::size(values), 22050, loop);
+        b.add("s", floats, loop);
+        ASSERT_TRUE(a.play("s", 50, loop, 0.5));
+        ASSERT_TRUE(b.play("s", 50, loop, 0.5));
+        std::vector<float> out_a(2 * 40), out_b(2 * 40);
+        for (int block = 0; block < 2; ++block) {
+            a.mix(out_a.data(), 20);
+            b.mix(out_b.data(), 20);
+            for (std::size_t i = 0; i < out_a.size(); ++i)
+                ASSERT_NEAR(out_a[i], out_b[i], 1e-6f) << "loop " << loop << " frame " << i / 2;
+            if (block == 0) {
+                a.stop("s");
+                b.stop("s");
+            }
+        }
+        EXPECT_EQ(a.is_playing("s"), b.is_playing("s"));
+    }
+    mixer empty;
+    empty.add_pcm16("none", nullptr, 0, 44100, false);
+    EXPECT_FALSE(empty.play("none", 50, false, 1.0));
 }
 
 } // namespace
