@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -45,9 +46,114 @@ SDL_Texture* sdl_renderer::texture_for(const sprite& s) {
     return t;
 }
 
+const std::vector<sdl_renderer::frame_runs>& sdl_renderer::runs_for(const sprite& s) {
+    auto it = runs_.find(&s);
+    if (it != runs_.end()) return it->second;
+    std::vector<frame_runs> all(s.frames.size());
+    for (std::size_t f = 0; f < s.frames.size(); ++f) {
+        const std::vector<std::uint32_t>& px = s.frames[f];
+        frame_runs& fr = all[f];
+        for (int y = 0; y < s.height; ++y) {
+            fr.row_start.push_back(static_cast<std::uint32_t>(fr.runs.size()));
+            const std::uint32_t* row = px.data() + static_cast<std::size_t>(y) * s.width;
+            int x = 0;
+            while (x < s.width) {
+                std::uint32_t a = row[x] >> 24;
+                if (a == 0) {
+                    ++x;
+                    continue;
+                }
+                bool opaque = a == 255;
+                int x0 = x;
+                while (x < s.width && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque)
+                    ++x;
+                fr.runs.push_back(
+                    {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(x), opaque});
+            }
+        }
+        fr.row_start.push_back(static_cast<std::uint32_t>(fr.runs.size()));
+    }
+    return runs_.emplace(&s, std::move(all)).first->second;
+}
+
+void sdl_renderer::sync() {
+    if (!queued_) return;
+    SDL_RenderFlush(r_);
+    queued_ = false;
+}
+
+void sdl_renderer::end_frame() {
+    if (screen_) sync();
+}
+
 void sdl_renderer::begin_frame(color c) {
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
     SDL_RenderClear(r_);
+    queued_ = true;
+}
+
+// SDL's blend of an unmodulated RGBA32 pixel onto RGBA32 (its MMX blitter): each channel
+// weighted by alpha and by 255 - alpha, each product shifted down on its own.
+static inline std::uint32_t blend_plain(std::uint32_t s, std::uint32_t d) {
+    std::uint32_t a = s >> 24, na = a ^ 0xFF;
+    std::uint32_t r = ((s & 0xFF) * a >> 8) + ((d & 0xFF) * na >> 8);
+    std::uint32_t g = ((s >> 8 & 0xFF) * a >> 8) + ((d >> 8 & 0xFF) * na >> 8);
+    std::uint32_t b = ((s >> 16 & 0xFF) * a >> 8) + ((d >> 16 & 0xFF) * na >> 8);
+    std::uint32_t al = (a * 255 >> 8) + ((d >> 24) * na >> 8);
+    return r | g << 8 | b << 16 | al << 24;
+}
+
+// SDL's general blitter, which it uses as soon as a colour or alpha modulation is set.
+static inline std::uint32_t blend_modulated(std::uint32_t s, std::uint32_t d, color tint,
+                                            std::uint32_t ma) {
+    std::uint32_t sr = (s & 0xFF) * tint.r / 255, sg = (s >> 8 & 0xFF) * tint.g / 255,
+                  sb = (s >> 16 & 0xFF) * tint.b / 255, sa = (s >> 24) * ma / 255;
+    if (sa < 255) {
+        sr = sr * sa / 255;
+        sg = sg * sa / 255;
+        sb = sb * sa / 255;
+    }
+    std::uint32_t na = 255 - sa;
+    std::uint32_t r = sr + na * (d & 0xFF) / 255, g = sg + na * (d >> 8 & 0xFF) / 255,
+                  b = sb + na * (d >> 16 & 0xFF) / 255, a = sa + na * (d >> 24) / 255;
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+bool sdl_renderer::blit_direct(const sprite& s, int frame, float fx, float fy, color tint,
+                               Uint8 alpha) {
+    // SDL truncates the rectangle to whole pixels, then clips it to the screen.
+    int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
+    int cx0 = std::max(0, -dx), cx1 = std::min(s.width, screen_->w - dx);
+    int cy0 = std::max(0, -dy), cy1 = std::min(s.height, screen_->h - dy);
+    if (cx0 >= cx1 || cy0 >= cy1) return true;
+    sync();
+    const frame_runs& fr = runs_for(s)[static_cast<std::size_t>(frame)];
+    const std::uint32_t* src = s.frames[static_cast<std::size_t>(frame)].data();
+    bool plain = tint == white && alpha == 255;
+    for (int y = cy0; y < cy1; ++y) {
+        auto* drow =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen_->pixels) +
+                                             static_cast<std::ptrdiff_t>(dy + y) * screen_->pitch);
+        const std::uint32_t* srow = src + static_cast<std::ptrdiff_t>(y) * s.width;
+        for (std::uint32_t k = fr.row_start[static_cast<std::size_t>(y)];
+             k < fr.row_start[static_cast<std::size_t>(y) + 1]; ++k) {
+            const run& r = fr.runs[k];
+            int x0 = std::max<int>(r.x0, cx0), x1 = std::min<int>(r.x1, cx1);
+            if (x0 >= x1) continue;
+            std::uint32_t* d = drow + (dx + x0);
+            const std::uint32_t* p = srow + x0;
+            int n = x1 - x0;
+            if (!plain)
+                for (int i = 0; i < n; ++i)
+                    d[i] = blend_modulated(p[i], d[i], tint, alpha);
+            else if (r.opaque)
+                std::memcpy(d, p, static_cast<std::size_t>(n) * 4);
+            else
+                for (int i = 0; i < n; ++i)
+                    d[i] = blend_plain(p[i], d[i]);
+        }
+    }
+    return true;
 }
 
 static Uint8 alpha8(double a) {
@@ -57,8 +163,15 @@ static Uint8 alpha8(double a) {
 void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, double xscale,
                                double yscale, double angle, color tint, double alpha) {
     if (xscale == 0 || yscale == 0) return;
+    if (screen_ && angle == 0 && xscale == 1 && yscale == 1 && s.width <= 32767) {
+        // The rectangle as SDL would receive it, in floats.
+        blit_direct(s, frame, static_cast<float>(x - s.origin_x),
+                    static_cast<float>(y - s.origin_y), tint, alpha8(alpha));
+        return;
+    }
     SDL_Texture* t = texture_for(s);
     if (!t) return;
+    queued_ = true;
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, alpha8(alpha));
     SDL_Rect src{frame * s.width, 0, s.width, s.height};
@@ -81,6 +194,7 @@ void sdl_renderer::draw_sprite_quad(const sprite& s, int frame, const point c[4]
                                     double alpha) {
     SDL_Texture* t = texture_for(s);
     if (!t) return;
+    queued_ = true;
     int n = std::max(1, s.frame_count());
     float u0 = static_cast<float>(frame) / n, u1 = static_cast<float>(frame + 1) / n;
     SDL_Color col{tint.r, tint.g, tint.b, alpha8(alpha)};
@@ -97,6 +211,7 @@ void sdl_renderer::draw_sprite_quad(const sprite& s, int frame, const point c[4]
 }
 
 void sdl_renderer::fill_rect(double x1, double y1, double x2, double y2, color c, double alpha) {
+    queued_ = true;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, alpha8(alpha));
     SDL_FRect r{static_cast<float>(std::min(x1, x2)), static_cast<float>(std::min(y1, y2)),
@@ -105,6 +220,7 @@ void sdl_renderer::fill_rect(double x1, double y1, double x2, double y2, color c
 }
 
 void sdl_renderer::draw_line(double x1, double y1, double x2, double y2, color c, double alpha) {
+    queued_ = true;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, alpha8(alpha));
     SDL_RenderDrawLineF(r_, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
@@ -115,7 +231,7 @@ software_screen::software_screen(int w, int h) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) return;
     sdl_ = SDL_CreateSoftwareRenderer(surface_);
-    if (sdl_) renderer_ = new sdl_renderer(sdl_);
+    if (sdl_) renderer_ = new sdl_renderer(sdl_, surface_);
 }
 
 software_screen::~software_screen() {

@@ -5,14 +5,19 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace rf {
 
 class sdl_renderer final : public renderer {
   public:
     explicit sdl_renderer(SDL_Renderer* r) : r_(r) {}
+    // A software renderer drawing into `screen`: the common sprite draws write its pixels
+    // directly, with the same arithmetic as SDL's blitters, and the rest goes through `r`.
+    sdl_renderer(SDL_Renderer* r, SDL_Surface* screen) : r_(r), screen_(screen) {}
     ~sdl_renderer() override;
     sdl_renderer(const sdl_renderer&) = delete;
     sdl_renderer& operator=(const sdl_renderer&) = delete;
@@ -24,13 +29,33 @@ class sdl_renderer final : public renderer {
                           double alpha) override;
     void fill_rect(double x1, double y1, double x2, double y2, color c, double alpha) override;
     void draw_line(double x1, double y1, double x2, double y2, color c, double alpha) override;
+    void end_frame() override;
 
     SDL_Renderer* handle() const { return r_; }
 
+    // The visible pixels of one frame: per row, runs of opaque and of partly transparent
+    // pixels; wholly transparent ones leave the screen untouched in every blend, so they go.
+    struct run {
+        std::int16_t x0, x1;
+        bool opaque;
+    };
+    struct frame_runs {
+        std::vector<std::uint32_t> row_start; // height + 1 offsets into runs
+        std::vector<run> runs;
+    };
+
   private:
     SDL_Texture* texture_for(const sprite& s);
+    const std::vector<frame_runs>& runs_for(const sprite& s);
+    // SDL's queued draws must land before pixels are written behind its back.
+    void sync();
+    bool blit_direct(const sprite& s, int frame, float fx, float fy, color tint, Uint8 alpha);
+
     SDL_Renderer* r_;
+    SDL_Surface* screen_ = nullptr;
+    bool queued_ = false;
     std::unordered_map<const sprite*, SDL_Texture*> cache_;
+    std::unordered_map<const sprite*, std::vector<frame_runs>> runs_;
 };
 
 // A logical screen drawn by SDL's software renderer into memory: screenshots, no display needed.

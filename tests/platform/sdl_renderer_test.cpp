@@ -1,0 +1,102 @@
+// The software screen's own sprite drawing against SDL's renderer doing the same draws.
+#include "platform/sdl/sdl_renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace rf {
+namespace {
+
+constexpr int screen_w = 48, screen_h = 40;
+
+// A frame mixing wholly transparent, opaque and partly transparent pixels, alpha 1 and 254
+// included, with a different picture in each frame.
+sprite test_sprite(int w, int h, int frames, std::uint32_t seed) {
+    sprite s;
+    s.name = "test";
+    s.width = w;
+    s.height = h;
+    s.origin_x = w / 3;
+    s.origin_y = h / 2;
+    static const std::uint32_t alphas[] = {0, 255, 255, 128, 0, 1, 254, 77, 200, 255};
+    for (int f = 0; f < frames; ++f) {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(w * h));
+        for (auto& p : px) {
+            seed = seed * 1664525u + 1013904223u;
+            std::uint32_t a = alphas[(seed >> 24) % 10];
+            p = (seed & 0xFFFFFFu) | a << 24;
+        }
+        s.frames.push_back(std::move(px));
+    }
+    return s;
+}
+
+struct screen {
+    explicit screen(bool direct) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, screen_w, screen_h, 32, SDL_PIXELFORMAT_RGBA32);
+        sdl = SDL_CreateSoftwareRenderer(surface);
+        r = direct ? std::make_unique<sdl_renderer>(sdl, surface)
+                   : std::make_unique<sdl_renderer>(sdl);
+    }
+    ~screen() {
+        r.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    SDL_Surface* surface;
+    SDL_Renderer* sdl;
+    std::unique_ptr<sdl_renderer> r;
+};
+
+struct draw {
+    double x, y, xscale, yscale, angle;
+    color tint;
+    double alpha;
+    int frame;
+};
+
+TEST(software_screen, draws_every_sprite_as_sdl_does) {
+    const sprite back = test_sprite(screen_w, screen_h, 1, 7);
+    const sprite spr = test_sprite(13, 9, 2, 99);
+    const color red{255, 40, 0};
+    const draw draws[] = {
+        {20, 20, 1, 1, 0, white, 1, 0},      // inside
+        {20.7, 15.2, 1, 1, 0, white, 1, 1},  // fractions are dropped
+        {-0.6, -0.4, 1, 1, 0, white, 1, 0},  // truncated towards zero
+        {-3.5, 5, 1, 1, 0, white, 1, 1},     // off the left
+        {46, 38.9, 1, 1, 0, white, 1, 0},    // off the right and the bottom
+        {10, -4, 1, 1, 0, white, 1, 1},      // off the top
+        {-30, 10, 1, 1, 0, white, 1, 0},     // wholly outside
+        {25, 25, 1, 1, 0, red, 1, 0},        // tinted
+        {14, 30, 1, 1, 0, white, 0.5, 1},    // faded
+        {-2, 12, 1, 1, 0, red, 0.3, 0},      // both, clipped
+        {30, 10, -1, 1, 0, white, 1, 0},     // mirrored
+        {30, 30, 1, -1, 0, red, 1, 1},       // upside down, tinted
+        {-1.5, 35, -1, 1, 0, white, 0.6, 1}, // mirrored, faded, clipped
+        {24, 20, 2, 1.5, 0, white, 1, 0},    // scaled
+        {24, 20, 1, 1, 30, white, 1, 1},     // rotated
+    };
+    screen sdl_only(false), direct(true);
+    for (screen* s : {&sdl_only, &direct}) {
+        s->r->begin_frame(color{10, 20, 30});
+        s->r->draw_sprite(back, 0, back.origin_x, back.origin_y, 1, 1, 0, white, 1);
+        s->r->fill_rect(5, 5, 15, 12, color{0, 200, 0}, 0.5);
+        for (const draw& d : draws)
+            s->r->draw_sprite(spr, d.frame, d.x, d.y, d.xscale, d.yscale, d.angle, d.tint, d.alpha);
+        s->r->end_frame();
+    }
+    int differing = 0;
+    for (int y = 0; y < screen_h; ++y)
+        differing +=
+            std::memcmp(
+                static_cast<std::uint8_t*>(sdl_only.surface->pixels) + y * sdl_only.surface->pitch,
+                static_cast<std::uint8_t*>(direct.surface->pixels) + y * direct.surface->pitch,
+                screen_w * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows that differ";
+}
+
+} // namespace
+} // namespace rf
