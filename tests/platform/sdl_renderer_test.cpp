@@ -55,12 +55,12 @@ struct draw {
     double x, y, xscale, yscale, angle;
     color tint;
     double alpha;
-    int frame;
+    int frame; // 2: the sprite of a single frame
 };
 
 TEST(software_screen, draws_every_sprite_as_sdl_does) {
     const sprite back = test_sprite(screen_w, screen_h, 1, 7);
-    const sprite spr = test_sprite(13, 9, 2, 99);
+    const sprite spr = test_sprite(13, 9, 2, 99), single = test_sprite(7, 11, 1, 5);
     const color red{255, 40, 0};
     const draw draws[] = {
         {20, 20, 1, 1, 0, white, 1, 0},      // inside
@@ -85,7 +85,8 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
         s->r->draw_sprite(back, 0, back.origin_x, back.origin_y, 1, 1, 0, white, 1);
         s->r->fill_rect(5, 5, 15, 12, color{0, 200, 0}, 0.5);
         for (const draw& d : draws)
-            s->r->draw_sprite(spr, d.frame, d.x, d.y, d.xscale, d.yscale, d.angle, d.tint, d.alpha);
+            s->r->draw_sprite(d.frame == 2 ? single : spr, d.frame % 2, d.x, d.y, d.xscale,
+                              d.yscale, d.angle, d.tint, d.alpha);
         s->r->end_frame();
     }
     int differing = 0;

@@ -46,16 +46,26 @@ SDL_Texture* sdl_renderer::texture_for(const sprite& s) {
     return t;
 }
 
-const std::vector<sdl_renderer::frame_runs>& sdl_renderer::runs_for(const sprite& s) {
-    auto it = runs_.find(&s);
-    if (it != runs_.end()) return it->second;
-    std::vector<frame_runs> all(s.frames.size());
-    for (std::size_t f = 0; f < s.frames.size(); ++f) {
-        const std::vector<std::uint32_t>& px = s.frames[f];
-        frame_runs& fr = all[f];
+const sdl_renderer::prepared& sdl_renderer::prepare(const sprite& s, int flip) {
+    prepared& p = prepared_[&s][static_cast<std::size_t>(flip)];
+    if (p.runs.size() == s.frames.size()) return p;
+    if (flip)
+        for (const std::vector<std::uint32_t>& px : s.frames) {
+            std::vector<std::uint32_t> m(px.size());
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x)
+                    m[static_cast<std::size_t>(y * s.width + x)] =
+                        px[static_cast<std::size_t>(((flip & 2) ? s.height - 1 - y : y) * s.width +
+                                                    ((flip & 1) ? s.width - 1 - x : x))];
+            p.mirrored.push_back(std::move(m));
+        }
+    const auto& frames = flip ? p.mirrored : s.frames;
+    p.runs.resize(frames.size());
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        frame_runs& fr = p.runs[f];
         for (int y = 0; y < s.height; ++y) {
             fr.row_start.push_back(static_cast<std::uint32_t>(fr.runs.size()));
-            const std::uint32_t* row = px.data() + static_cast<std::size_t>(y) * s.width;
+            const std::uint32_t* row = frames[f].data() + static_cast<std::size_t>(y) * s.width;
             int x = 0;
             while (x < s.width) {
                 std::uint32_t a = row[x] >> 24;
@@ -73,7 +83,7 @@ const std::vector<sdl_renderer::frame_runs>& sdl_renderer::runs_for(const sprite
         }
         fr.row_start.push_back(static_cast<std::uint32_t>(fr.runs.size()));
     }
-    return runs_.emplace(&s, std::move(all)).first->second;
+    return p;
 }
 
 void sdl_renderer::sync() {
@@ -103,6 +113,18 @@ static inline std::uint32_t blend_plain(std::uint32_t s, std::uint32_t d) {
     return r | g << 8 | b << 16 | al << 24;
 }
 
+// SDL's blend of a mirrored frame of a strip, which it copies out with red and blue swapped
+// first: red and blue are blended together in one word, green in another.
+static inline std::uint32_t blend_swapped(std::uint32_t s, std::uint32_t d) {
+    std::uint32_t a = s >> 24, da = d >> 24;
+    std::uint32_t s1 = s & 0xFF00FF, d1 = d & 0xFF00FF;
+    d1 = (d1 + ((s1 - d1) * a >> 8)) & 0xFF00FF;
+    std::uint32_t sg = s & 0xFF00, dg = d & 0xFF00;
+    dg = (dg + ((sg - dg) * a >> 8)) & 0xFF00;
+    da = a + (da * (a ^ 0xFF) >> 8);
+    return d1 | dg | da << 24;
+}
+
 // SDL's general blitter, which it uses as soon as a colour or alpha modulation is set.
 static inline std::uint32_t blend_modulated(std::uint32_t s, std::uint32_t d, color tint,
                                             std::uint32_t ma) {
@@ -119,17 +141,21 @@ static inline std::uint32_t blend_modulated(std::uint32_t s, std::uint32_t d, co
     return r | g << 8 | b << 16 | a << 24;
 }
 
-bool sdl_renderer::blit_direct(const sprite& s, int frame, float fx, float fy, color tint,
+void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, float fy, color tint,
                                Uint8 alpha) {
     // SDL truncates the rectangle to whole pixels, then clips it to the screen.
     int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
     int cx0 = std::max(0, -dx), cx1 = std::min(s.width, screen_->w - dx);
     int cy0 = std::max(0, -dy), cy1 = std::min(s.height, screen_->h - dy);
-    if (cx0 >= cx1 || cy0 >= cy1) return true;
+    if (cx0 >= cx1 || cy0 >= cy1) return;
     sync();
-    const frame_runs& fr = runs_for(s)[static_cast<std::size_t>(frame)];
-    const std::uint32_t* src = s.frames[static_cast<std::size_t>(frame)].data();
+    const prepared& pr = prepare(s, flip);
+    const frame_runs& fr = pr.runs[static_cast<std::size_t>(frame)];
+    const std::uint32_t* src =
+        (flip ? pr.mirrored : s.frames)[static_cast<std::size_t>(frame)].data();
     bool plain = tint == white && alpha == 255;
+    // A mirrored frame cut from a strip of several goes through a copy in another channel order.
+    bool swapped = flip && s.frame_count() > 1;
     for (int y = cy0; y < cy1; ++y) {
         auto* drow =
             reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen_->pixels) +
@@ -148,12 +174,14 @@ bool sdl_renderer::blit_direct(const sprite& s, int frame, float fx, float fy, c
                     d[i] = blend_modulated(p[i], d[i], tint, alpha);
             else if (r.opaque)
                 std::memcpy(d, p, static_cast<std::size_t>(n) * 4);
+            else if (swapped)
+                for (int i = 0; i < n; ++i)
+                    d[i] = blend_swapped(p[i], d[i]);
             else
                 for (int i = 0; i < n; ++i)
                     d[i] = blend_plain(p[i], d[i]);
         }
     }
-    return true;
 }
 
 static Uint8 alpha8(double a) {
@@ -163,10 +191,13 @@ static Uint8 alpha8(double a) {
 void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, double xscale,
                                double yscale, double angle, color tint, double alpha) {
     if (xscale == 0 || yscale == 0) return;
-    if (screen_ && angle == 0 && xscale == 1 && yscale == 1 && s.width <= 32767) {
-        // The rectangle as SDL would receive it, in floats.
-        blit_direct(s, frame, static_cast<float>(x - s.origin_x),
-                    static_cast<float>(y - s.origin_y), tint, alpha8(alpha));
+    if (screen_ && angle == 0 && std::fabs(xscale) == 1 && std::fabs(yscale) == 1 &&
+        s.width <= 32767) {
+        // The rectangle as SDL would receive it, in floats; the origin stays put when mirrored.
+        double ox = xscale < 0 ? s.width - s.origin_x : s.origin_x;
+        double oy = yscale < 0 ? s.height - s.origin_y : s.origin_y;
+        blit_direct(s, frame, (xscale < 0 ? 1 : 0) | (yscale < 0 ? 2 : 0),
+                    static_cast<float>(x - ox), static_cast<float>(y - oy), tint, alpha8(alpha));
         return;
     }
     SDL_Texture* t = texture_for(s);

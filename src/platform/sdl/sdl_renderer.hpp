@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -43,19 +44,25 @@ class sdl_renderer final : public renderer {
         std::vector<std::uint32_t> row_start; // height + 1 offsets into runs
         std::vector<run> runs;
     };
+    // A sprite as drawn with one mirroring (bit 0 across, bit 1 upside down).
+    struct prepared {
+        std::vector<std::vector<std::uint32_t>> mirrored; // empty when not mirrored
+        std::vector<frame_runs> runs;
+    };
 
   private:
     SDL_Texture* texture_for(const sprite& s);
-    const std::vector<frame_runs>& runs_for(const sprite& s);
+    const prepared& prepare(const sprite& s, int flip);
     // SDL's queued draws must land before pixels are written behind its back.
     void sync();
-    bool blit_direct(const sprite& s, int frame, float fx, float fy, color tint, Uint8 alpha);
+    void blit_direct(const sprite& s, int frame, int flip, float fx, float fy, color tint,
+                     Uint8 alpha);
 
     SDL_Renderer* r_;
     SDL_Surface* screen_ = nullptr;
     bool queued_ = false;
     std::unordered_map<const sprite*, SDL_Texture*> cache_;
-    std::unordered_map<const sprite*, std::vector<frame_runs>> runs_;
+    std::unordered_map<const sprite*, std::array<prepared, 4>> prepared_;
 };
 
 // A logical screen drawn by SDL's software renderer into memory: screenshots, no display needed.
