@@ -34,7 +34,12 @@ void game::start() {
 }
 
 control_game* game::director() const {
-    return world.get<control_game>(director_ref);
+    if (director_id_ != director_ref.id || director_at_ != world.changes()) {
+        director_ = world.get<control_game>(director_ref);
+        director_id_ = director_ref.id;
+        director_at_ = world.changes();
+    }
+    return director_;
 }
 
 } // namespace rf

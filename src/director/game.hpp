@@ -40,6 +40,10 @@ class game : public engine {
 
   private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
+    // Kinds ask for the director many times a tick: the answer is kept until the room changes.
+    mutable control_game* director_ = nullptr;
+    mutable std::int64_t director_id_ = -1;
+    mutable std::uint64_t director_at_ = ~std::uint64_t{0};
 };
 
 inline game& game_of(const instance& i) {

@@ -4,6 +4,7 @@
 #include "platform/assets.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace rf {
@@ -46,7 +47,7 @@ void engine::goto_room(const std::string& name) {
 }
 
 void engine::add_overlap(std::string kind, std::string other) {
-    overlaps_.emplace_back(std::move(kind), std::move(other));
+    overlaps_.push_back({std::move(kind), std::move(other)});
 }
 
 void engine::apply_input() {
@@ -99,23 +100,28 @@ void engine::tick() {
 
     animations.update();
 
-    // Countdown timers, before the steps.
+    // Countdown timers, before the steps, in timer order. A handler may start or stop the
+    // instance's later timers, which then count (or not) in this same tick, as it may destroy it.
     {
         const auto& list = world.instances();
         std::size_t n = list.size();
         for (std::size_t i = 0; i < n && i < list.size(); ++i) {
             instance* p = list[i].get();
-            for (int t = 0; t < instance::timer_count; ++t) {
-                if (p->destroyed()) break;
-                double& c = p->timers[static_cast<std::size_t>(t)];
-                if (c <= 0) continue;
+            unsigned pending = p->running_timers_;
+            while (pending != 0 && !p->destroyed()) {
+                int t = std::countr_zero(pending);
+                double& c = p->timers_[static_cast<std::size_t>(t)];
                 c -= 1;
                 // With the tolerance of every comparison: 0.1 s at 60 ticks is 6.000000000000001
                 // ticks and must fire on the sixth.
-                if (c <= 1e-5) {
-                    c = -1;
-                    p->on_timer(t);
+                if (c > 1e-5) {
+                    pending &= pending - 1;
+                    continue;
                 }
+                c = -1;
+                p->running_timers_ &= static_cast<std::uint16_t>(~(1u << t));
+                p->on_timer(t);
+                pending = p->running_timers_ & (~0u << (t + 1));
             }
         }
         world.sweep();
@@ -175,24 +181,42 @@ void engine::tick() {
 
 void engine::run_overlaps() {
     // The instances of the second kind are listed once per pair rather than searched for among
-    // all instances for every instance of the first kind (that search, comparing kind names,
-    // was most of a busy round's tick). One that a handler destroys is still skipped; the list
-    // is not grown by instances created or changed into that kind during the pass.
+    // all instances for every instance of the first kind. One that a handler destroys is still
+    // skipped; the list is not grown by instances created or changed into that kind during the
+    // pass. Collision boxes depend on nothing but the instance, so each is worked out once and
+    // kept until a handler runs, which may move anything.
     const auto& list = world.instances();
-    std::vector<instance*> others;
-    for (auto& [kind, other] : overlaps_) {
+    std::uint64_t handlers_run = 0;
+    for (overlap_pair& pair : overlaps_) {
+        if (!pair.first) pair.first = kinds.find(pair.kind);
+        if (!pair.second) pair.second = kinds.find(pair.other);
+        if (!pair.first || !pair.second) continue;
         std::size_t n = list.size();
-        others.clear();
+        overlap_others_.clear();
         for (std::size_t j = 0; j < n; ++j)
-            if (list[j]->is_a(other)) others.push_back(list[j].get());
-        if (others.empty()) continue;
+            if (list[j]->is_a(pair.second)) overlap_others_.push_back({list[j].get()});
+        if (overlap_others_.empty()) continue;
         for (std::size_t i = 0; i < n && i < list.size(); ++i) {
             instance* a = list[i].get();
-            if (a->destroyed() || !a->is_a(kind) || !a->has_collision()) continue;
-            for (instance* b : others) {
+            if (a->destroyed() || !a->is_a(pair.first) || !a->has_collision()) continue;
+            box a_box;
+            std::uint64_t a_box_at = ~std::uint64_t{0};
+            for (overlap_other& o : overlap_others_) {
+                instance* b = o.inst;
                 if (a->destroyed()) break;
                 if (b == a || b->destroyed() || !b->has_collision()) continue;
-                if (a->collision_box().overlaps(b->collision_box())) a->on_overlap(*b);
+                if (a_box_at != handlers_run) {
+                    a_box = a->collision_box();
+                    a_box_at = handlers_run;
+                }
+                if (o.box_at != handlers_run) {
+                    o.b = b->collision_box();
+                    o.box_at = handlers_run;
+                }
+                if (a_box.overlaps(o.b)) {
+                    a->on_overlap(*b);
+                    ++handlers_run;
+                }
             }
         }
     }

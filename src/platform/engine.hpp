@@ -100,7 +100,18 @@ class engine {
     void run_view_and_animation();
 
     std::map<std::string, room_layout> rooms_;
-    std::vector<std::pair<std::string, std::string>> overlaps_;
+    struct overlap_pair {
+        std::string kind, other;
+        const kind_info* first = nullptr; // found once registered; a kind is never dropped
+        const kind_info* second = nullptr;
+    };
+    struct overlap_other {
+        instance* inst;
+        box b{};
+        std::uint64_t box_at = ~std::uint64_t{0}; // handlers run when `b` was worked out
+    };
+    std::vector<overlap_pair> overlaps_;
+    std::vector<overlap_other> overlap_others_; // kept between ticks for its storage
     std::deque<input_event> pending_;
     bool captured_ = false;   // this tick's `input` is the blanked view of owner_input_
     input_state owner_input_; // the whole state while captured

@@ -4,6 +4,7 @@
 #include "platform/camera.hpp"
 #include "platform/color.hpp"
 #include "platform/fields.hpp"
+#include "platform/registry.hpp"
 #include "platform/sprite.hpp"
 
 #include <array>
@@ -13,13 +14,12 @@
 namespace rf {
 
 class engine;
-struct kind_info;
 
 class instance : public has_fields {
   public:
     static constexpr int timer_count = 12;
 
-    instance() { timers.fill(-1); }
+    instance() { timers_.fill(-1); }
     ~instance() override = default;
     instance(const instance&) = delete;
     instance& operator=(const instance&) = delete;
@@ -45,9 +45,14 @@ class instance : public has_fields {
 
     // Countdown timers: a count above 0 is lowered by 1 each tick and fires on reaching 0 or less.
     void set_timer(int n, double count) {
-        timers[static_cast<std::size_t>(n)] = count > 0 ? count : -1;
+        bool runs = count > 0;
+        timers_[static_cast<std::size_t>(n)] = runs ? count : -1;
+        if (runs)
+            running_timers_ |= 1u << n;
+        else
+            running_timers_ &= ~(1u << n);
     }
-    double timer(int n) const { return timers[static_cast<std::size_t>(n)]; }
+    double timer(int n) const { return timers_[static_cast<std::size_t>(n)]; }
 
     // Motion: speed along direction (degrees, counterclockwise, 0 toward +x), plus gravity.
     double hspeed() const;
@@ -65,6 +70,7 @@ class instance : public has_fields {
     const kind_info& kind() const { return *kind_; }
     std::string_view kind_name() const;
     bool is_a(std::string_view kind_name) const;
+    bool is_a(const kind_info* k) const { return kind_ && kind_->is_a(k); }
     bool destroyed() const { return destroyed_; }
     engine& eng() const { return *eng_; }
 
@@ -82,7 +88,6 @@ class instance : public has_fields {
     color tint = white;
     double speed = 0, direction = 0;
     double gravity = 0, gravity_direction = 270;
-    std::array<double, timer_count> timers{};
 
   private:
     friend class room;
@@ -93,6 +98,9 @@ class instance : public has_fields {
     std::int64_t id_ = -1;
     std::uint64_t order_ = 0; // creation order, kept across a change of kind
     bool destroyed_ = false;
+    std::array<double, timer_count> timers_{};
+    // Bit n is set while timer n runs, so the tick passes over instances with none running.
+    std::uint16_t running_timers_ = 0;
 };
 
 } // namespace rf

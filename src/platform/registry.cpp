@@ -8,6 +8,11 @@
 
 namespace rf {
 
+std::size_t detail::next_type_slot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
 void registry::add_info(std::string name, std::string_view base,
                         std::function<std::unique_ptr<instance>()> make) {
     auto info = std::make_unique<kind_info>();
@@ -21,7 +26,9 @@ void registry::add_info(std::string name, std::string_view base,
         }
     }
     info->make = std::move(make);
-    kinds_[name] = std::move(info);
+    auto& slot = kinds_[name];
+    info->index = slot ? slot->index : kinds_.size() - 1;
+    slot = std::move(info);
 }
 
 void registry::add_abstract(std::string name, std::string_view base) {

@@ -1,11 +1,15 @@
 // The kinds of the game: names, base kinds and factories.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace rf {
 
@@ -14,6 +18,7 @@ class instance;
 struct kind_info {
     std::string name;
     const kind_info* base = nullptr;
+    std::size_t index = 0; // registration order: a kind's slot in per-kind tables
     std::function<std::unique_ptr<instance>()> make; // empty for abstract kinds
 
     bool is_a(std::string_view other) const {
@@ -21,7 +26,36 @@ struct kind_info {
             if (k->name == other) return true;
         return false;
     }
+    bool is_a(const kind_info* other) const {
+        for (const kind_info* k = this; k; k = k->base)
+            if (k == other) return true;
+        return false;
+    }
+
+    // Whether this kind's objects are a C++ K, asked of the type system once per kind and K:
+    // every object of a kind comes from its one factory, so the answer never changes.
+    template <class K> bool makes(const instance* sample) const;
+
+  private:
+    enum : std::int8_t { unknown = -1, no = 0, yes = 1 };
+    mutable std::vector<std::int8_t> makes_;
 };
+
+namespace detail {
+std::size_t next_type_slot();
+template <class K> std::size_t type_slot() {
+    static const std::size_t slot = next_type_slot();
+    return slot;
+}
+} // namespace detail
+
+template <class K> bool kind_info::makes(const instance* sample) const {
+    std::size_t slot = detail::type_slot<K>();
+    if (slot >= makes_.size()) makes_.resize(slot + 1, unknown);
+    std::int8_t& known = makes_[slot];
+    if (known == unknown) known = dynamic_cast<const K*>(sample) ? yes : no;
+    return known == yes;
+}
 
 class registry {
   public:
@@ -31,11 +65,19 @@ class registry {
     }
     void add_abstract(std::string name, std::string_view base = {});
     const kind_info* find(std::string_view name) const;
+    std::size_t size() const { return kinds_.size(); }
 
   private:
     void add_info(std::string name, std::string_view base,
                   std::function<std::unique_ptr<instance>()> make);
-    std::map<std::string, std::unique_ptr<kind_info>, std::less<>> kinds_;
+    // Scripts and rooms name kinds: a hash, found without a string copy.
+    struct name_hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, std::unique_ptr<kind_info>, name_hash, std::equal_to<>> kinds_;
 };
 
 } // namespace rf

@@ -10,6 +10,17 @@
 
 namespace rf {
 
+const kind_info* room::find_kind(std::string_view name) const {
+    return eng_.kinds.find(name);
+}
+
+void room::count_live(const kind_info* k, int change) {
+    for (; k; k = k->base) {
+        if (k->index >= live_.size()) live_.resize(k->index + 1, 0);
+        live_[k->index] += change;
+    }
+}
+
 instance* room::adopt(std::unique_ptr<instance> p, const kind_info* k, double x, double y) {
     p->eng_ = &eng_;
     p->kind_ = k;
@@ -20,6 +31,8 @@ instance* room::adopt(std::unique_ptr<instance> p, const kind_info* k, double x,
     instance* raw = p.get();
     by_id_[raw->id_] = raw;
     list_.push_back(std::move(p));
+    count_live(k, 1);
+    ++changes_;
     raw->on_create();
     return raw;
 }
@@ -38,6 +51,8 @@ void room::destroy(instance& i) {
     if (i.destroyed_) return;
     i.destroyed_ = true;
     dirty_ = true;
+    count_live(i.kind_, -1);
+    ++changes_;
     i.on_destroy();
 }
 
@@ -58,6 +73,9 @@ instance* room::change_kind(instance& old, std::string_view kind) {
     fresh->persistent = old.persistent;
     instance* raw = fresh.get();
     old.destroyed_ = true; // the old object receives nothing more
+    count_live(old.kind_, -1);
+    count_live(k, 1);
+    ++changes_;
     retired_.push_back(std::move(*it));
     *it = std::move(fresh);
     by_id_[raw->id_] = raw;
@@ -74,16 +92,15 @@ instance* room::get(instance_ref r) const {
 }
 
 instance* room::first_of(std::string_view kind) const {
+    const kind_info* k = find_kind(kind);
+    if (!k) return nullptr;
     for (auto& p : list_)
-        if (!p->destroyed_ && p->is_a(kind)) return p.get();
+        if (!p->destroyed_ && p->is_a(k)) return p.get();
     return nullptr;
 }
 
 int room::count_of(std::string_view kind) const {
-    int n = 0;
-    for (auto& p : list_)
-        if (!p->destroyed_ && p->is_a(kind)) ++n;
-    return n;
+    return count_of(find_kind(kind));
 }
 
 void room::sweep() {
@@ -122,9 +139,11 @@ void room::enter(const room_layout* layout) {
 void room::carry_out_restart() {
     restart_requested_ = false;
     for (auto& p : list_)
-        if (!p->persistent) {
+        if (!p->persistent && !p->destroyed_) {
             p->destroyed_ = true; // no destruction handler on a restart
             dirty_ = true;
+            count_live(p->kind_, -1);
+            ++changes_;
         }
     sweep();
     enter(layout_);

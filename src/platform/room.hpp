@@ -4,6 +4,7 @@
 #include "platform/instance.hpp"
 #include "platform/registry.hpp"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,7 +59,17 @@ class room {
     instance* change_kind(instance& i, std::string_view kind);
 
     instance* get(instance_ref r) const;
-    template <class K> K* get(instance_ref r) const { return dynamic_cast<K*>(get(r)); }
+    template <class K> K* get(instance_ref r) const { return as<K>(get(r)); }
+    // Counts the events after which get() may answer differently for some reference
+    // (creations, destructions, changes of kind), for lookups that remember their answer.
+    std::uint64_t changes() const { return changes_; }
+
+    // `p` as a K, or nullptr: what dynamic_cast answers, asked once per kind.
+    template <class K> static K* as(instance* p) {
+        if (!p) return nullptr;
+        if (!p->kind_) return dynamic_cast<K*>(p);
+        return p->kind_->template makes<K>(p) ? static_cast<K*>(p) : nullptr;
+    }
 
     // Instances of K and of every kind derived from it, in creation order, live ones only.
     template <class K, class F> void each(F&& fn) {
@@ -66,30 +77,36 @@ class room {
         for (std::size_t i = 0; i < n && i < list_.size(); ++i) {
             instance* p = list_[i].get();
             if (p->destroyed_) continue;
-            if (K* k = dynamic_cast<K*>(p)) fn(*k);
+            if (K* k = as<K>(p)) fn(*k);
         }
     }
     template <class F> void each_of(std::string_view kind, F&& fn) {
+        const kind_info* k = find_kind(kind);
+        if (!k) return;
         std::size_t n = list_.size();
         for (std::size_t i = 0; i < n && i < list_.size(); ++i) {
             instance* p = list_[i].get();
-            if (!p->destroyed_ && p->is_a(kind)) fn(*p);
+            if (!p->destroyed_ && p->is_a(k)) fn(*p);
         }
     }
     template <class K> K* first() const {
         for (auto& p : list_)
             if (!p->destroyed_)
-                if (K* k = dynamic_cast<K*>(p.get())) return k;
+                if (K* k = as<K>(p.get())) return k;
         return nullptr;
     }
     instance* first_of(std::string_view kind) const;
     template <class K> int count() const {
         int n = 0;
         for (auto& p : list_)
-            if (!p->destroyed_ && dynamic_cast<K*>(p.get())) ++n;
+            if (!p->destroyed_ && as<K>(p.get())) ++n;
         return n;
     }
+    // Live instances of the kind and the kinds derived from it; kept as they come and go.
     int count_of(std::string_view kind) const;
+    int count_of(const kind_info* kind) const {
+        return kind && kind->index < live_.size() ? live_[kind->index] : 0;
+    }
 
     // Asks for a restart at the end of this tick: every instance that is not persistent goes
     // without its destruction handler, the layout is placed again, and the persistent instances
@@ -108,6 +125,8 @@ class room {
     double height() const { return layout_ ? layout_->height : 0; }
 
   private:
+    const kind_info* find_kind(std::string_view name) const;
+    void count_live(const kind_info* k, int change);
     instance* adopt(std::unique_ptr<instance> p, const kind_info* k, double x, double y);
     void place_layout();
 
@@ -120,6 +139,8 @@ class room {
     const room_layout* layout_ = nullptr;
     bool restart_requested_ = false;
     bool dirty_ = false;
+    std::vector<int> live_; // by kind index: live instances of the kind or one derived from it
+    std::uint64_t changes_ = 0;
 };
 
 template <class K> K& room::create(double x, double y) {

@@ -167,5 +167,21 @@ TEST(state_machine, play_after_a_return_to_the_title_runs_the_whole_intro_again)
     }
 }
 
+// The director is reached through its reference, which reads as missing once it is gone even
+// though kinds ask for it many times a tick.
+TEST(state_machine, the_director_reads_missing_once_gone) {
+    director_fixture f;
+    control_game* d = f.g->director();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d, f.g->world.first<control_game>());
+    instance_ref r = f.g->director_ref;
+    f.g->director_ref = {};
+    EXPECT_EQ(f.g->director(), nullptr);
+    f.g->director_ref = r;
+    EXPECT_EQ(f.g->director(), d);
+    f.g->world.destroy(*d);
+    EXPECT_EQ(f.g->director(), nullptr);
+}
+
 } // namespace
 } // namespace rf

@@ -95,6 +95,10 @@ TEST_F(engine_fixture, kinds_reach_derived_kinds_in_creation_order) {
     EXPECT_EQ(e.world.count<special_thing>(), 1);
     EXPECT_EQ(e.world.first<special_thing>(), &b);
     EXPECT_EQ(e.world.count_of("thing"), 3);
+    EXPECT_EQ(e.world.count_of("special_thing"), 1);
+    EXPECT_EQ(e.world.get<special_thing>(a.ref()), nullptr);
+    EXPECT_EQ(e.world.get<special_thing>(b.ref()), &b);
+    EXPECT_EQ(e.world.get<thing>(b.ref()), &b);
     EXPECT_TRUE(b.is_a("thing"));
     EXPECT_FALSE(a.is_a("special_thing"));
 }
@@ -115,6 +119,7 @@ TEST_F(engine_fixture, change_of_kind_keeps_identity_order_and_position) {
     auto& b = e.world.create<thing>(7, 8);
     e.world.create<thing>(0, 0);
     std::int64_t id = b.id();
+    EXPECT_EQ(e.world.get<special_thing>(b.ref()), nullptr);
     instance* nb = e.world.change_kind(b, "special_thing");
     auto* sp = dynamic_cast<special_thing*>(nb);
     ASSERT_NE(sp, nullptr);
@@ -123,8 +128,29 @@ TEST_F(engine_fixture, change_of_kind_keeps_identity_order_and_position) {
     EXPECT_EQ(sp->y, 8);
     EXPECT_EQ(sp->creations, 1); // the new kind's creation ran
     EXPECT_EQ(e.world.get(instance_ref{id}), sp);
+    EXPECT_EQ(e.world.get<special_thing>(instance_ref{id}), sp);
     e.tick();
     EXPECT_EQ(log, (std::vector<std::string>{"step thing", "step special", "step thing"}));
+}
+
+TEST_F(engine_fixture, counts_follow_creation_destruction_change_of_kind_and_restart) {
+    auto& a = e.world.create<thing>(0, 0);
+    auto& b = e.world.create<thing>(0, 0);
+    e.world.create<special_thing>(0, 0).persistent = true;
+    auto counts = [&] {
+        return std::pair{e.world.count_of("thing"), e.world.count_of("special_thing")};
+    };
+    EXPECT_EQ(counts(), std::pair(3, 1));
+    e.world.destroy(a);
+    EXPECT_EQ(counts(), std::pair(2, 1)) << "at once, before the sweep";
+    e.world.destroy(a);
+    EXPECT_EQ(counts(), std::pair(2, 1)) << "a second destruction changes nothing";
+    e.world.change_kind(b, "special_thing");
+    EXPECT_EQ(counts(), std::pair(2, 2));
+    e.world.request_restart();
+    e.tick();
+    EXPECT_EQ(counts(), std::pair(1, 1)) << "only the persistent one stays";
+    EXPECT_EQ(e.world.count_of("nothing"), 0);
 }
 
 TEST_F(engine_fixture, restart_drops_the_room_without_destruction_and_keeps_persistent_ones) {
@@ -178,6 +204,56 @@ TEST_F(engine_fixture, timers_fire_after_their_count_then_stop) {
     }
     t.set_timer(2, 0);
     EXPECT_EQ(t.timer(2), -1) << "a count of 0 leaves the timer stopped";
+}
+
+// What a timer's handler does to the instance's other timers takes effect in timer order: a
+// later timer it starts counts in the same tick, an earlier one from the next.
+class timer_chain : public thing {
+  public:
+    static constexpr const char* kind_name_v = "timer_chain";
+    int on = -1, other = -1; // when timer `on` fires: start `other` at 1, stop it (-2), or die (-3)
+    double count = 1;
+    void on_timer(int n) override {
+        thing::on_timer(n);
+        if (n != on) return;
+        if (count == -3)
+            eng().world.destroy(*this);
+        else
+            set_timer(other, count);
+    }
+};
+
+TEST_F(engine_fixture, timer_handlers_start_and_stop_timers_in_timer_order) {
+    e.kinds.add<timer_chain>("timer_chain", "thing");
+    struct {
+        int first, on, other;
+        double count;
+        std::vector<std::string> tick1, tick2;
+    } cases[] = {
+        {0, 0, 5, 1, {"timer thing 0", "timer thing 5"}, {}},
+        {5, 5, 0, 1, {"timer thing 5"}, {"timer thing 0"}},
+        {0, 0, 5, -2, {"timer thing 0"}, {}},
+        {0, 0, 5, -3, {"timer thing 0", "destroy thing"}, {}},
+    };
+    for (auto& c : cases) {
+        auto& t = e.world.create<timer_chain>(0, 0);
+        instance_ref r = t.ref();
+        t.on = c.on;
+        t.other = c.other;
+        t.count = c.count;
+        t.set_timer(c.first, 1);
+        if (c.count < 0) t.set_timer(c.other, 1); // running alongside, due in the same tick
+        log.clear();
+        e.tick();
+        std::erase(log, "step thing");
+        EXPECT_EQ(log, c.tick1) << "timer " << c.on << " to " << c.other << " count " << c.count;
+        log.clear();
+        e.tick();
+        std::erase(log, "step thing");
+        EXPECT_EQ(log, c.tick2) << "timer " << c.on << " to " << c.other << " count " << c.count;
+        if (instance* left = e.world.get(r)) e.world.destroy(*left);
+        e.tick();
+    }
 }
 
 TEST_F(engine_fixture, tick_runs_timers_then_pointer_then_steps) {
@@ -256,6 +332,39 @@ TEST_F(engine_fixture, outside_view_and_animation_end) {
     EXPECT_EQ(ends, 1);
     for (auto& l : log)
         EXPECT_NE(l, "outside thing");
+}
+
+// The first kind of an overlap pair is told of every second-kind instance its box meets, with
+// the boxes as the handlers before it left them.
+class hunter : public thing {
+  public:
+    static constexpr const char* kind_name_v = "hunter";
+    double move_prey_by = 0, move_self_by = 0;
+    void on_overlap(instance& other) override {
+        note(tag + " meets " + static_cast<thing&>(other).tag);
+        other.x += move_prey_by;
+        x += move_self_by;
+    }
+};
+
+TEST_F(engine_fixture, overlaps_see_the_boxes_handlers_leave) {
+    e.kinds.add<hunter>("hunter", "thing");
+    e.add_overlap("hunter", "thing");
+    auto make = [&](auto& inst, double x, const char* tag) -> auto& {
+        inst.set_sprite(e.sprites.find("box16"));
+        inst.x = x;
+        inst.tag = tag;
+        return inst;
+    };
+    make(e.world.create<thing>(0, 0), 100, "prey1");
+    make(e.world.create<thing>(0, 0), 200, "prey2");
+    auto& h1 = make(e.world.create<hunter>(0, 0), 100, "h1");
+    make(e.world.create<hunter>(0, 0), 100, "h2");
+    h1.move_prey_by = 1000; // h1 carries prey1 away before h2 looks
+    h1.move_self_by = 100;  // and lands on prey2, met in the same pass
+    e.tick();
+    std::erase_if(log, [](const std::string& l) { return l.find(" meets ") == l.npos; });
+    EXPECT_EQ(log, (std::vector<std::string>{"h1 meets prey1", "h1 meets prey2"}));
 }
 
 TEST(numbers, tolerant_comparisons_and_text) {
