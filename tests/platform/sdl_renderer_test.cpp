@@ -13,8 +13,8 @@ namespace {
 constexpr int screen_w = 48, screen_h = 40;
 
 // A frame mixing wholly transparent, opaque and partly transparent pixels, alpha 1 and 254
-// included, with a different picture in each frame.
-sprite test_sprite(int w, int h, int frames, std::uint32_t seed) {
+// included, with a different picture in each frame; the alpha changes every `stretch` pixels.
+sprite test_sprite(int w, int h, int frames, std::uint32_t seed, int stretch = 1) {
     sprite s;
     s.name = "test";
     s.width = w;
@@ -24,10 +24,11 @@ sprite test_sprite(int w, int h, int frames, std::uint32_t seed) {
     static const std::uint32_t alphas[] = {0, 255, 255, 128, 0, 1, 254, 77, 200, 255};
     for (int f = 0; f < frames; ++f) {
         std::vector<std::uint32_t> px(static_cast<std::size_t>(w * h));
-        for (auto& p : px) {
+        std::uint32_t a = 0;
+        for (std::size_t i = 0; i < px.size(); ++i) {
             seed = seed * 1664525u + 1013904223u;
-            std::uint32_t a = alphas[(seed >> 24) % 10];
-            p = (seed & 0xFFFFFFu) | a << 24;
+            if (i % static_cast<std::size_t>(stretch) == 0) a = alphas[(seed >> 24) % 10];
+            px[i] = (seed & 0xFFFFFFu) | a << 24;
         }
         s.frames.push_back(std::move(px));
     }
@@ -55,12 +56,13 @@ struct draw {
     double x, y, xscale, yscale, angle;
     color tint;
     double alpha;
-    int frame; // 2: the sprite of a single frame
+    int frame; // 2: the sprite of a single frame, 3 and 4: the frames of the wide one
 };
 
 TEST(software_screen, draws_every_sprite_as_sdl_does) {
-    const sprite back = test_sprite(screen_w, screen_h, 1, 7);
-    const sprite spr = test_sprite(13, 9, 2, 99), single = test_sprite(7, 11, 1, 5);
+    const sprite back = test_sprite(screen_w, screen_h, 1, 7, 6);
+    const sprite spr = test_sprite(13, 9, 2, 99), single = test_sprite(7, 11, 1, 5, 7);
+    const sprite wide = test_sprite(30, 6, 2, 3, 9);
     const color red{255, 40, 0};
     const draw draws[] = {
         {20, 20, 1, 1, 0, white, 1, 0},      // inside

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -141,6 +145,71 @@ static inline std::uint32_t blend_modulated(std::uint32_t s, std::uint32_t d, co
     return r | g << 8 | b << 16 | a << 24;
 }
 
+// The blends above four pixels at a time, with the same products and shifts; the rest of a run
+// goes one by one.
+#if defined(__SSE2__)
+static inline __m128i div255(__m128i x) { // exact for every product of two bytes
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+static inline __m128i alpha_lanes(__m128i px16) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+
+// Only for pixels neither wholly transparent nor opaque.
+static int blend_plain_4(std::uint32_t* d, const std::uint32_t* p, int n) {
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF);
+    const __m128i alpha_ff = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i out[2];
+        for (int h = 0; h < 2; ++h) {
+            __m128i s16 = h ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
+            __m128i d16 = h ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero);
+            __m128i a = alpha_lanes(s16);
+            __m128i sw = _mm_or_si128(a, alpha_ff), dw = _mm_xor_si128(a, ff);
+            out[h] = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, sw), 8),
+                                   _mm_srli_epi16(_mm_mullo_epi16(d16, dw), 8));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(out[0], out[1]));
+    }
+    return i;
+}
+
+static int blend_modulated_4(std::uint32_t* d, const std::uint32_t* p, int n, color tint,
+                             std::uint32_t ma) {
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF);
+    const __m128i alpha_ff = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    const __m128i mod = _mm_set_epi16(static_cast<short>(ma), tint.b, tint.g, tint.r,
+                                      static_cast<short>(ma), tint.b, tint.g, tint.r);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i out[2];
+        for (int h = 0; h < 2; ++h) {
+            __m128i s16 = h ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
+            __m128i d16 = h ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero);
+            __m128i m = div255(_mm_mullo_epi16(s16, mod));
+            __m128i a = alpha_lanes(m);
+            m = div255(_mm_mullo_epi16(m, _mm_or_si128(a, alpha_ff)));
+            out[h] = _mm_add_epi16(m, div255(_mm_mullo_epi16(d16, _mm_xor_si128(a, ff))));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(out[0], out[1]));
+    }
+    return i;
+}
+#else
+static int blend_plain_4(std::uint32_t*, const std::uint32_t*, int) {
+    return 0;
+}
+static int blend_modulated_4(std::uint32_t*, const std::uint32_t*, int, color, std::uint32_t) {
+    return 0;
+}
+#endif
+
 void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, float fy, color tint,
                                Uint8 alpha) {
     // SDL truncates the rectangle to whole pixels, then clips it to the screen.
@@ -170,7 +239,7 @@ void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, f
             const std::uint32_t* p = srow + x0;
             int n = x1 - x0;
             if (!plain)
-                for (int i = 0; i < n; ++i)
+                for (int i = blend_modulated_4(d, p, n, tint, alpha); i < n; ++i)
                     d[i] = blend_modulated(p[i], d[i], tint, alpha);
             else if (r.opaque)
                 std::memcpy(d, p, static_cast<std::size_t>(n) * 4);
@@ -178,7 +247,7 @@ void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, f
                 for (int i = 0; i < n; ++i)
                     d[i] = blend_swapped(p[i], d[i]);
             else
-                for (int i = 0; i < n; ++i)
+                for (int i = blend_plain_4(d, p, n); i < n; ++i)
                     d[i] = blend_plain(p[i], d[i]);
         }
     }
