@@ -65,21 +65,29 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
     const sprite wide = test_sprite(30, 6, 2, 3, 9);
     const color red{255, 40, 0};
     const draw draws[] = {
-        {20, 20, 1, 1, 0, white, 1, 0},      // inside
-        {20.7, 15.2, 1, 1, 0, white, 1, 1},  // fractions are dropped
-        {-0.6, -0.4, 1, 1, 0, white, 1, 0},  // truncated towards zero
-        {-3.5, 5, 1, 1, 0, white, 1, 1},     // off the left
-        {46, 38.9, 1, 1, 0, white, 1, 0},    // off the right and the bottom
-        {10, -4, 1, 1, 0, white, 1, 1},      // off the top
-        {-30, 10, 1, 1, 0, white, 1, 0},     // wholly outside
-        {25, 25, 1, 1, 0, red, 1, 0},        // tinted
-        {14, 30, 1, 1, 0, white, 0.5, 1},    // faded
-        {-2, 12, 1, 1, 0, red, 0.3, 0},      // both, clipped
-        {30, 10, -1, 1, 0, white, 1, 0},     // mirrored
-        {30, 30, 1, -1, 0, red, 1, 1},       // upside down, tinted
-        {-1.5, 35, -1, 1, 0, white, 0.6, 1}, // mirrored, faded, clipped
-        {24, 20, 2, 1.5, 0, white, 1, 0},    // scaled
-        {24, 20, 1, 1, 30, white, 1, 1},     // rotated
+        {20, 20, 1, 1, 0, white, 1, 0},          // inside
+        {20.7, 15.2, 1, 1, 0, white, 1, 1},      // fractions are dropped
+        {-0.6, -0.4, 1, 1, 0, white, 1, 0},      // truncated towards zero
+        {-3.5, 5, 1, 1, 0, white, 1, 1},         // off the left
+        {46, 38.9, 1, 1, 0, white, 1, 0},        // off the right and the bottom
+        {10, -4, 1, 1, 0, white, 1, 1},          // off the top
+        {-30, 10, 1, 1, 0, white, 1, 0},         // wholly outside
+        {25, 25, 1, 1, 0, red, 1, 0},            // tinted
+        {14, 30, 1, 1, 0, white, 0.5, 1},        // faded
+        {-2, 12, 1, 1, 0, red, 0.3, 0},          // both, clipped
+        {30, 10, -1, 1, 0, white, 1, 0},         // mirrored
+        {30, 30, 1, -1, 0, red, 1, 1},           // upside down, tinted
+        {-1.5, 35, -1, 1, 0, white, 0.6, 1},     // mirrored, faded, clipped
+        {24, 20, 2, 1.5, 0, white, 1, 0},        // scaled
+        {30, 12, 0.95, 0.7, 0, red, 0.6, 1},     // shrunk, tinted and faded
+        {9.3, 30.8, 1.05, 1.05, 0, white, 1, 1}, // scaled, but no bigger in whole pixels
+        {44, 3, 1.6, 1.6, 0, white, 1, 0},       // scaled across the edge
+        {24, 20, 1, 1, 30, white, 1, 1},         // rotated
+        {10, 20, 1, 1, 0, white, 1, 3},          // long runs
+        {20, 24, -1, 1, 0, white, 1, 4},         // long runs, mirrored
+        {10, 28, 1, 1, 0, red, 1, 4},            // long runs, tinted
+        {25, 8, -1, 1, 0, white, 0.4, 3},        // long runs, mirrored and faded
+        {6, 2, 1.3, 2, 0, red, 0.7, 3},          // long runs, scaled
     };
     screen sdl_only(false), direct(true);
     for (screen* s : {&sdl_only, &direct}) {
@@ -87,8 +95,10 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
         s->r->draw_sprite(back, 0, back.origin_x, back.origin_y, 1, 1, 0, white, 1);
         s->r->fill_rect(5, 5, 15, 12, color{0, 200, 0}, 0.5);
         for (const draw& d : draws)
-            s->r->draw_sprite(d.frame == 2 ? single : spr, d.frame % 2, d.x, d.y, d.xscale,
-                              d.yscale, d.angle, d.tint, d.alpha);
+            s->r->draw_sprite(d.frame == 2  ? single
+                              : d.frame > 2 ? wide
+                                            : spr,
+                              d.frame % 2, d.x, d.y, d.xscale, d.yscale, d.angle, d.tint, d.alpha);
         s->r->end_frame();
     }
     int differing = 0;

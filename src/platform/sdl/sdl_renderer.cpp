@@ -257,24 +257,34 @@ static Uint8 alpha8(double a) {
     return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
 }
 
+void sdl_renderer::blit_scaled(const sprite& s, int frame, int dx, int dy, int dw, int dh,
+                               color tint, Uint8 alpha) {
+    sync();
+    // SDL's nearest-pixel stepping in 16.16 fixed point, from the middle of the first pixel,
+    // and its general blend for every pixel: a scaled copy never takes the faster blitters.
+    std::uint32_t incx =
+        (static_cast<std::uint32_t>(s.width) << 16) / static_cast<std::uint32_t>(dw);
+    std::uint32_t incy =
+        (static_cast<std::uint32_t>(s.height) << 16) / static_cast<std::uint32_t>(dh);
+    const std::uint32_t* src = s.frames[static_cast<std::size_t>(frame)].data();
+    std::uint32_t posy = incy / 2;
+    for (int y = 0; y < dh; ++y, posy += incy) {
+        const std::uint32_t* srow = src + static_cast<std::size_t>(posy >> 16) * s.width;
+        auto* d =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen_->pixels) +
+                                             static_cast<std::ptrdiff_t>(dy + y) * screen_->pitch) +
+            dx;
+        std::uint32_t posx = incx / 2;
+        for (int x = 0; x < dw; ++x, posx += incx) {
+            std::uint32_t p = srow[posx >> 16];
+            if (p >> 24) d[x] = blend_modulated(p, d[x], tint, alpha);
+        }
+    }
+}
+
 void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, double xscale,
                                double yscale, double angle, color tint, double alpha) {
     if (xscale == 0 || yscale == 0) return;
-    if (screen_ && angle == 0 && std::fabs(xscale) == 1 && std::fabs(yscale) == 1 &&
-        s.width <= 32767) {
-        // The rectangle as SDL would receive it, in floats; the origin stays put when mirrored.
-        double ox = xscale < 0 ? s.width - s.origin_x : s.origin_x;
-        double oy = yscale < 0 ? s.height - s.origin_y : s.origin_y;
-        blit_direct(s, frame, (xscale < 0 ? 1 : 0) | (yscale < 0 ? 2 : 0),
-                    static_cast<float>(x - ox), static_cast<float>(y - oy), tint, alpha8(alpha));
-        return;
-    }
-    SDL_Texture* t = texture_for(s);
-    if (!t) return;
-    queued_ = true;
-    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(t, alpha8(alpha));
-    SDL_Rect src{frame * s.width, 0, s.width, s.height};
     double ax = std::fabs(xscale), ay = std::fabs(yscale);
     // The origin stays at (x, y) whatever the mirroring.
     double ox = xscale < 0 ? (s.width - s.origin_x) * ax : s.origin_x * ax;
@@ -282,6 +292,27 @@ void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, d
     SDL_FRect dst{static_cast<float>(x - ox), static_cast<float>(y - oy),
                   static_cast<float>(s.width * ax), static_cast<float>(s.height * ay)};
     int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (screen_ && angle == 0 && s.width <= 32767) {
+        // SDL truncates the rectangle to whole pixels: a scale that leaves the size as it was
+        // is a plain copy to it.
+        int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+        if (w == s.width && h == s.height) {
+            blit_direct(s, frame, flip, dst.x, dst.y, tint, alpha8(alpha));
+            return;
+        }
+        int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y);
+        if (flip == 0 && w > 0 && h > 0 && w <= 65535 && h <= 65535 && dx >= 0 && dy >= 0 &&
+            dx + w <= screen_->w && dy + h <= screen_->h) {
+            blit_scaled(s, frame, dx, dy, w, h, tint, alpha8(alpha));
+            return;
+        }
+    }
+    SDL_Texture* t = texture_for(s);
+    if (!t) return;
+    queued_ = true;
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, alpha8(alpha));
+    SDL_Rect src{frame * s.width, 0, s.width, s.height};
     if (angle == 0 && flip == 0) {
         SDL_RenderCopyF(r_, t, &src, &dst);
         return;

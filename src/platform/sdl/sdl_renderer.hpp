@@ -57,6 +57,9 @@ class sdl_renderer final : public renderer {
     void sync();
     void blit_direct(const sprite& s, int frame, int flip, float fx, float fy, color tint,
                      Uint8 alpha);
+    // A rectangle inside the screen, of another size than the sprite's.
+    void blit_scaled(const sprite& s, int frame, int dx, int dy, int dw, int dh, color tint,
+                     Uint8 alpha);
 
     SDL_Renderer* r_;
     SDL_Surface* screen_ = nullptr;
