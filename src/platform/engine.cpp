@@ -180,33 +180,30 @@ void engine::tick() {
 }
 
 void engine::run_overlaps() {
-    // The instances of the second kind are listed once per pair rather than searched for among
-    // all instances for every instance of the first kind. One that a handler destroys is still
-    // skipped; the list is not grown by instances created or changed into that kind during the
-    // pass. Collision boxes depend on nothing but the instance, so each is worked out once and
-    // kept until a handler runs, which may move anything.
-    const auto& list = world.instances();
+    // Both kinds come from the room's per-kind lists. The second kind's instances are taken
+    // as they stand when the pair starts: one that a handler destroys is still skipped, and
+    // instances created or changed into that kind during the pass are not added. Collision
+    // boxes depend on nothing but the instance, so each is worked out once and kept until a
+    // handler runs, which may move anything.
     std::uint64_t handlers_run = 0;
     for (overlap_pair& pair : overlaps_) {
         if (!pair.first) pair.first = kinds.find(pair.kind);
         if (!pair.second) pair.second = kinds.find(pair.other);
         if (!pair.first || !pair.second) continue;
-        std::size_t n = list.size();
         overlap_others_.clear();
-        for (std::size_t j = 0; j < n; ++j)
-            if (list[j]->is_a(pair.second)) overlap_others_.push_back({list[j].get()});
+        for (instance* b : world.members_of(pair.second))
+            overlap_others_.push_back({b});
         if (overlap_others_.empty()) continue;
-        for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-            instance* a = list[i].get();
-            if (a->destroyed() || !a->is_a(pair.first) || !a->has_collision()) continue;
+        world.each_of(pair.first, [&](instance& a) {
+            if (!a.has_collision()) return;
             box a_box;
             std::uint64_t a_box_at = ~std::uint64_t{0};
             for (overlap_other& o : overlap_others_) {
                 instance* b = o.inst;
-                if (a->destroyed()) break;
-                if (b == a || b->destroyed() || !b->has_collision()) continue;
+                if (a.destroyed()) break;
+                if (b == &a || b->destroyed() || !b->has_collision()) continue;
                 if (a_box_at != handlers_run) {
-                    a_box = a->collision_box();
+                    a_box = a.collision_box();
                     a_box_at = handlers_run;
                 }
                 if (o.box_at != handlers_run) {
@@ -214,11 +211,11 @@ void engine::run_overlaps() {
                     o.box_at = handlers_run;
                 }
                 if (a_box.overlaps(o.b)) {
-                    a->on_overlap(*b);
+                    a.on_overlap(*b);
                     ++handlers_run;
                 }
             }
-        }
+        });
     }
 }
 

@@ -12,10 +12,6 @@ void instance::on_draw() {
         c->sprite(sprite_, frame, x, y, xscale, yscale, angle, tint, alpha);
 }
 
-bool instance::has_collision() const {
-    return sprite_ && !sprite_->bbox.empty();
-}
-
 box instance::collision_box() const {
     if (!has_collision()) return {x, y, x, y};
     const pixel_box& b = sprite_->bbox;

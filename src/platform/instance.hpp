@@ -39,7 +39,7 @@ class instance : public has_fields {
 
     // The collision box in room units; empty when the instance has no sprite.
     virtual box collision_box() const;
-    bool has_collision() const;
+    bool has_collision() const { return sprite_ && !sprite_->bbox.empty(); }
 
     void fields(field_visitor& v) override;
 

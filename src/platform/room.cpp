@@ -21,6 +21,23 @@ void room::count_live(const kind_info* k, int change) {
     }
 }
 
+void room::join_members(instance* p) {
+    for (const kind_info* k = p->kind_; k; k = k->base) {
+        if (k->index >= members_.size()) members_.resize(k->index + 1);
+        auto& m = members_[k->index];
+        // Only a change of kind brings an instance in behind the newest one.
+        auto at =
+            std::upper_bound(m.begin(), m.end(), p->order_,
+                             [](std::uint64_t o, const instance* q) { return o < q->order_; });
+        m.insert(at, p);
+    }
+}
+
+void room::leave_members(instance* p) {
+    for (const kind_info* k = p->kind_; k; k = k->base)
+        if (k->index < members_.size()) std::erase(members_[k->index], p);
+}
+
 instance* room::adopt(std::unique_ptr<instance> p, const kind_info* k, double x, double y) {
     p->eng_ = &eng_;
     p->kind_ = k;
@@ -31,6 +48,7 @@ instance* room::adopt(std::unique_ptr<instance> p, const kind_info* k, double x,
     instance* raw = p.get();
     by_id_[raw->id_] = raw;
     list_.push_back(std::move(p));
+    join_members(raw);
     count_live(k, 1);
     ++changes_;
     raw->on_create();
@@ -76,6 +94,9 @@ instance* room::change_kind(instance& old, std::string_view kind) {
     count_live(old.kind_, -1);
     count_live(k, 1);
     ++changes_;
+    leave_members(&old);
+    join_members(raw);
+    ++reshuffles_;
     retired_.push_back(std::move(*it));
     *it = std::move(fresh);
     by_id_[raw->id_] = raw;
@@ -92,10 +113,8 @@ instance* room::get(instance_ref r) const {
 }
 
 instance* room::first_of(std::string_view kind) const {
-    const kind_info* k = find_kind(kind);
-    if (!k) return nullptr;
-    for (auto& p : list_)
-        if (!p->destroyed_ && p->is_a(k)) return p.get();
+    for (instance* p : members_of(find_kind(kind)))
+        if (!p->destroyed_) return p;
     return nullptr;
 }
 
@@ -109,7 +128,15 @@ void room::sweep() {
         if (p->destroyed_) {
             by_id_.erase(p->id_);
             eng_.animations.forget(p.get());
+            for (const kind_info* k = p->kind_; k; k = k->base)
+                pruned_.push_back(k->index);
         }
+    std::sort(pruned_.begin(), pruned_.end());
+    pruned_.erase(std::unique(pruned_.begin(), pruned_.end()), pruned_.end());
+    for (std::size_t k : pruned_)
+        std::erase_if(members_[k], [](const instance* p) { return p->destroyed_; });
+    pruned_.clear();
+    ++reshuffles_;
     std::erase_if(list_, [](auto& p) { return p->destroyed_; });
     retired_.clear();
     dirty_ = false;

@@ -4,6 +4,7 @@
 #include "platform/instance.hpp"
 #include "platform/registry.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -80,14 +81,16 @@ class room {
             if (K* k = as<K>(p)) fn(*k);
         }
     }
-    template <class F> void each_of(std::string_view kind, F&& fn) {
-        const kind_info* k = find_kind(kind);
-        if (!k) return;
-        std::size_t n = list_.size();
-        for (std::size_t i = 0; i < n && i < list_.size(); ++i) {
-            instance* p = list_[i].get();
-            if (!p->destroyed_ && p->is_a(k)) fn(*p);
-        }
+    template <class F> void each_of(std::string_view kind, F&& fn) { each_of(find_kind(kind), fn); }
+    // The live instances of the kind and the kinds derived from it, in creation order, each as
+    // it stands when reached: instances created meanwhile wait, and a change of kind counts
+    // from where in the order it happens on.
+    template <class F> void each_of(const kind_info* kind, F&& fn);
+    // The same instances as they stand now, destroyed ones not yet removed included; good until
+    // the next creation, change of kind or sweep.
+    const std::vector<instance*>& members_of(const kind_info* kind) const {
+        static const std::vector<instance*> none;
+        return kind && kind->index < members_.size() ? members_[kind->index] : none;
     }
     template <class K> K* first() const {
         for (auto& p : list_)
@@ -127,6 +130,8 @@ class room {
   private:
     const kind_info* find_kind(std::string_view name) const;
     void count_live(const kind_info* k, int change);
+    void join_members(instance* p);
+    void leave_members(instance* p);
     instance* adopt(std::unique_ptr<instance> p, const kind_info* k, double x, double y);
     void place_layout();
 
@@ -140,8 +145,38 @@ class room {
     bool restart_requested_ = false;
     bool dirty_ = false;
     std::vector<int> live_; // by kind index: live instances of the kind or one derived from it
+    std::vector<std::vector<instance*>> members_; // by kind index, in creation order
+    std::vector<std::size_t> pruned_; // the sweep's member lists to clear, kept for its storage
+    std::uint64_t reshuffles_ = 0;    // member lists whose places moved (changes of kind, sweeps)
     std::uint64_t changes_ = 0;
 };
+
+template <class F> void room::each_of(const kind_info* kind, F&& fn) {
+    if (!kind) return;
+    const std::uint64_t made_before = next_order_;
+    std::uint64_t reshuffles = reshuffles_;
+    std::uint64_t last = 0;
+    bool started = false;
+    std::size_t i = 0;
+    for (;;) {
+        const std::vector<instance*>& m = members_of(kind);
+        if (reshuffles != reshuffles_) {
+            reshuffles = reshuffles_;
+            i = started ? static_cast<std::size_t>(
+                              std::upper_bound(m.begin(), m.end(), last,
+                                               [](std::uint64_t o, const instance* p) {
+                                                   return o < p->order_;
+                                               }) -
+                              m.begin())
+                        : 0;
+        }
+        if (i >= m.size() || m[i]->order_ >= made_before) return;
+        instance* p = m[i++];
+        last = p->order_;
+        started = true;
+        if (!p->destroyed_) fn(*p);
+    }
+}
 
 template <class K> K& room::create(double x, double y) {
     return *static_cast<K*>(create(K::kind_name_v, x, y));

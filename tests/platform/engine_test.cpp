@@ -133,6 +133,38 @@ TEST_F(engine_fixture, change_of_kind_keeps_identity_order_and_position) {
     EXPECT_EQ(log, (std::vector<std::string>{"step thing", "step special", "step thing"}));
 }
 
+// A walk over a kind sees each instance as it stands when reached, whatever the instances
+// before it did to the room.
+class stranger : public instance {
+  public:
+    static constexpr const char* kind_name_v = "stranger";
+};
+
+TEST_F(engine_fixture, walks_over_a_kind_follow_what_happens_on_the_way) {
+    e.kinds.add<stranger>("stranger");
+    std::vector<instance*> made;
+    for (const char* k : {"thing", "thing", "stranger", "thing", "thing", "thing"})
+        made.push_back(e.world.create(k, 0, 0));
+    std::vector<std::int64_t> ids;
+    for (instance* i : made)
+        ids.push_back(i->id());
+    std::vector<std::int64_t> seen;
+    e.world.each_of("thing", [&](instance& i) {
+        seen.push_back(i.id());
+        if (i.id() != ids[1]) return;
+        e.world.change_kind(*made[0], "stranger");      // behind the walk: no effect on it
+        e.world.change_kind(*made[2], "special_thing"); // ahead: joins it
+        e.world.change_kind(*made[3], "stranger");      // ahead: leaves it
+        e.world.destroy(*made[4]);
+        e.world.create("thing", 0, 0); // made during the walk: waits
+    });
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{ids[0], ids[1], ids[2], ids[5]}));
+    EXPECT_EQ(e.world.first_of("stranger")->id(), ids[0]);
+    e.tick();
+    EXPECT_EQ(e.world.count_of("thing"), 4);
+    EXPECT_EQ(e.world.first_of("thing")->id(), ids[1]);
+}
+
 TEST_F(engine_fixture, counts_follow_creation_destruction_change_of_kind_and_restart) {
     auto& a = e.world.create<thing>(0, 0);
     auto& b = e.world.create<thing>(0, 0);
