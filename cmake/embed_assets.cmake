@@ -1,5 +1,9 @@
-# Turns every file under ASSET_DIR into a byte array in OUTPUT, with a table by relative path.
+# Turns every file under ASSET_DIR (but those whose relative path matches EXCLUDE, when given) into
+# a byte array in OUTPUT, with a table by relative path.
 file(GLOB_RECURSE asset_files RELATIVE "${ASSET_DIR}" "${ASSET_DIR}/*")
+if(EXCLUDE)
+  list(FILTER asset_files EXCLUDE REGEX "${EXCLUDE}")
+endif()
 list(SORT asset_files)
 set(body "// Generated from assets/ at build time. Do not edit.\n#include \"platform/assets.hpp\"\n\nnamespace rf::assets::generated {\n")
 set(table "const entry table[] = {\n")

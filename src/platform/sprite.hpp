@@ -1,4 +1,4 @@
-// Sprites and fonts: pixel pictures parsed from the game's text assets.
+// Sprites and fonts: pixel pictures parsed from the game's text assets (at build time).
 #pragma once
 
 #include <array>
@@ -47,10 +47,11 @@ bool parse_sprite(std::string_view name, std::string_view text,
 bool parse_font(std::string_view name, std::string_view text, font& out, std::string* error);
 bool parse_palette(std::string_view text, std::map<char, std::uint32_t>& out, std::string* error);
 
-// Every sprite and font of the embedded assets, loaded once at start-up.
+// Every sprite and font of the game, loaded once at start-up from the pixels the build parsed.
 class sprite_library {
   public:
-    // Loads everything; returns false with *error on the first broken file.
+    // Loads everything. The files were checked when the build parsed them, so this always
+    // succeeds; the signature stays that of a loader that can fail.
     bool load_embedded(std::string* error);
     void add(sprite s);
 

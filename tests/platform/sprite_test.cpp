@@ -1,7 +1,15 @@
-// Sprite and font files: parsing, the default collision box, and the errors a broken file gives.
+// Sprite and font files: parsing, the default collision box, the errors a broken file gives, and
+// the library holding exactly what the build parsed.
 #include "platform/sprite.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace rf {
 namespace {
@@ -56,6 +64,66 @@ TEST(fonts, widths_and_missing_glyphs) {
     EXPECT_EQ(f.text_width("A A"), 3 + 1 + 2 + 1 + 3);
     EXPECT_EQ(f.text_width("B"), 1) << "a glyph the font lacks is drawn as '?'";
     EXPECT_FALSE(parse_font("t", "height 2\nglyph A\n#\n", f, &err));
+}
+
+std::string read_asset(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void expect_same(const sprite& loaded, const sprite& parsed) {
+    EXPECT_EQ(loaded.name, parsed.name);
+    EXPECT_EQ(loaded.width, parsed.width) << parsed.name;
+    EXPECT_EQ(loaded.height, parsed.height) << parsed.name;
+    EXPECT_EQ(loaded.origin_x, parsed.origin_x) << parsed.name;
+    EXPECT_EQ(loaded.origin_y, parsed.origin_y) << parsed.name;
+    EXPECT_EQ(loaded.bbox.left, parsed.bbox.left) << parsed.name;
+    EXPECT_EQ(loaded.bbox.top, parsed.bbox.top) << parsed.name;
+    EXPECT_EQ(loaded.bbox.right, parsed.bbox.right) << parsed.name;
+    EXPECT_EQ(loaded.bbox.bottom, parsed.bbox.bottom) << parsed.name;
+    EXPECT_TRUE(loaded.frames == parsed.frames) << parsed.name << ": the pixels differ";
+}
+
+// The library loads what the build parsed; parsing the files on disk here must give the very
+// same sprites and fonts, in the order of their file names (a stale or mangled bake shows up).
+TEST(sprite_library, holds_exactly_the_parsed_files) {
+    const std::filesystem::path assets = std::filesystem::path(RF_SOURCE_DIR) / "assets";
+    std::map<char, std::uint32_t> pal;
+    std::string err;
+    ASSERT_TRUE(parse_palette(read_asset(assets / "palette.txt"), pal, &err)) << err;
+    sprite_library lib;
+    ASSERT_TRUE(lib.load_embedded(&err)) << err;
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(assets / "sprites"))
+        if (e.path().extension() == ".sprite") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(lib.all().size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        sprite parsed;
+        ASSERT_TRUE(parse_sprite(files[i].stem().string(), read_asset(files[i]), pal, parsed, &err))
+            << err;
+        expect_same(*lib.all()[i], parsed);
+        EXPECT_EQ(lib.find(parsed.name), lib.all()[i].get());
+    }
+
+    files.clear();
+    for (const auto& e : std::filesystem::directory_iterator(assets / "fonts"))
+        if (e.path().extension() == ".font") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(lib.fonts().size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        font parsed;
+        ASSERT_TRUE(parse_font(files[i].stem().string(), read_asset(files[i]), parsed, &err))
+            << err;
+        const font& loaded = *lib.fonts()[i];
+        EXPECT_EQ(loaded.name, parsed.name);
+        EXPECT_EQ(loaded.height, parsed.height) << parsed.name;
+        EXPECT_EQ(loaded.baseline, parsed.baseline) << parsed.name;
+        EXPECT_EQ(loaded.spacing, parsed.spacing) << parsed.name;
+        EXPECT_EQ(loaded.widths, parsed.widths) << parsed.name;
+        expect_same(loaded.atlas, parsed.atlas);
+    }
 }
 
 } // namespace

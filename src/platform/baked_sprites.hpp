@@ -1,0 +1,40 @@
+// Sprites and fonts as parsed at build time (tools/bake/bake_sprites.cpp): ready pixels embedded
+// in the executable, which the sprite library only copies into its frames at start-up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/sprite.hpp"
+
+namespace rf {
+
+struct baked_sprite {
+    const char* name;
+    int width, height;
+    int origin_x, origin_y;
+    pixel_box bbox;
+    int frame_count;
+    const std::uint32_t* pixels; // frame_count frames of width x height, as in sprite::frames
+};
+
+struct baked_font {
+    const char* name;
+    int height, baseline, spacing;
+    int widths[95];
+    baked_sprite atlas;
+};
+
+// In the order of their file names, as the library has always held them.
+std::span<const baked_sprite> baked_sprites();
+std::span<const baked_font> baked_fonts();
+
+namespace generated {
+extern const baked_sprite sprites[];
+extern const std::size_t sprite_count;
+extern const baked_font fonts[];
+extern const std::size_t font_count;
+} // namespace generated
+
+} // namespace rf
