@@ -225,14 +225,17 @@ void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, f
     bool plain = tint == white && alpha == 255;
     // A mirrored frame cut from a strip of several goes through a copy in another channel order.
     bool swapped = flip && s.frame_count() > 1;
+    // Everything the loops read, in locals: the pixel writes could alias anything else.
+    auto* base = static_cast<std::uint8_t*>(screen_->pixels);
+    const std::ptrdiff_t pitch = screen_->pitch;
+    const std::uint32_t* row_start = fr.row_start.data();
+    const run* runs = fr.runs.data();
+    const int width = s.width;
     for (int y = cy0; y < cy1; ++y) {
-        auto* drow =
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen_->pixels) +
-                                             static_cast<std::ptrdiff_t>(dy + y) * screen_->pitch);
-        const std::uint32_t* srow = src + static_cast<std::ptrdiff_t>(y) * s.width;
-        for (std::uint32_t k = fr.row_start[static_cast<std::size_t>(y)];
-             k < fr.row_start[static_cast<std::size_t>(y) + 1]; ++k) {
-            const run& r = fr.runs[k];
+        auto* drow = reinterpret_cast<std::uint32_t*>(base + (dy + y) * pitch);
+        const std::uint32_t* srow = src + static_cast<std::ptrdiff_t>(y) * width;
+        for (std::uint32_t k = row_start[y], end = row_start[y + 1]; k < end; ++k) {
+            const run r = runs[k];
             int x0 = std::max<int>(r.x0, cx0), x1 = std::min<int>(r.x1, cx1);
             if (x0 >= x1) continue;
             std::uint32_t* d = drow + (dx + x0);
@@ -241,8 +244,11 @@ void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, f
             if (!plain)
                 for (int i = blend_modulated_4(d, p, n, tint, alpha); i < n; ++i)
                     d[i] = blend_modulated(p[i], d[i], tint, alpha);
-            else if (r.opaque)
+            else if (r.opaque && n > 4)
                 std::memcpy(d, p, static_cast<std::size_t>(n) * 4);
+            else if (r.opaque)
+                for (int i = 0; i < n; ++i)
+                    d[i] = p[i];
             else if (swapped)
                 for (int i = 0; i < n; ++i)
                     d[i] = blend_swapped(p[i], d[i]);
@@ -254,6 +260,7 @@ void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, f
 }
 
 static Uint8 alpha8(double a) {
+    if (a >= 1) return 255;
     return static_cast<Uint8>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
 }
 
