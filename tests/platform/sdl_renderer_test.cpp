@@ -56,13 +56,20 @@ struct draw {
     double x, y, xscale, yscale, angle;
     color tint;
     double alpha;
-    int frame; // 2: the sprite of a single frame, 3 and 4: the frames of the wide one
+    int frame; // 2: the single frame; 3 and 4: the wide sprite's; 5 and 6: the opaque one's
 };
 
 TEST(software_screen, draws_every_sprite_as_sdl_does) {
     const sprite back = test_sprite(screen_w, screen_h, 1, 7, 6);
     const sprite spr = test_sprite(13, 9, 2, 99), single = test_sprite(7, 11, 1, 5, 7);
     const sprite wide = test_sprite(30, 6, 2, 3, 9);
+    sprite solid = test_sprite(9, 8, 2, 11);
+    for (auto& f : solid.frames)
+        for (auto& p : f)
+            p |= 0xFF000000u;
+    auto pick = [&](int frame) -> const sprite& {
+        return frame == 2 ? single : frame > 4 ? solid : frame > 2 ? wide : spr;
+    };
     const color red{255, 40, 0};
     const draw draws[] = {
         {20, 20, 1, 1, 0, white, 1, 0},          // inside
@@ -88,6 +95,10 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
         {10, 28, 1, 1, 0, red, 1, 4},            // long runs, tinted
         {25, 8, -1, 1, 0, white, 0.4, 3},        // long runs, mirrored and faded
         {6, 2, 1.3, 2, 0, red, 0.7, 3},          // long runs, scaled
+        {-2.5, 30, 1, 1, 0, white, 1, 5},        // opaque, clipped
+        {44, 36, 1, 1, 0, white, 1, 6},          // opaque, clipped at the corner
+        {20, 2, 1, 1, 0, red, 1, 5},             // opaque, tinted
+        {30, 33, -1, 1, 0, white, 1, 6},         // opaque, mirrored
     };
     screen sdl_only(false), direct(true);
     for (screen* s : {&sdl_only, &direct}) {
@@ -95,10 +106,8 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
         s->r->draw_sprite(back, 0, back.origin_x, back.origin_y, 1, 1, 0, white, 1);
         s->r->fill_rect(5, 5, 15, 12, color{0, 200, 0}, 0.5);
         for (const draw& d : draws)
-            s->r->draw_sprite(d.frame == 2  ? single
-                              : d.frame > 2 ? wide
-                                            : spr,
-                              d.frame % 2, d.x, d.y, d.xscale, d.yscale, d.angle, d.tint, d.alpha);
+            s->r->draw_sprite(pick(d.frame), d.frame % 2, d.x, d.y, d.xscale, d.yscale, d.angle,
+                              d.tint, d.alpha);
         s->r->end_frame();
     }
     int differing = 0;

@@ -86,6 +86,10 @@ const sdl_renderer::prepared& sdl_renderer::prepare(const sprite& s, int flip) {
             }
         }
         fr.row_start.push_back(static_cast<std::uint32_t>(fr.runs.size()));
+        fr.solid = fr.runs.size() == static_cast<std::size_t>(s.height) &&
+                   std::all_of(fr.runs.begin(), fr.runs.end(), [&](const run& r) {
+                       return r.opaque && r.x0 == 0 && r.x1 == s.width;
+                   });
     }
     return p;
 }
@@ -231,6 +235,13 @@ void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, f
     const std::uint32_t* row_start = fr.row_start.data();
     const run* runs = fr.runs.data();
     const int width = s.width;
+    if (fr.solid && plain) {
+        for (int y = cy0; y < cy1; ++y)
+            std::memcpy(reinterpret_cast<std::uint32_t*>(base + (dy + y) * pitch) + (dx + cx0),
+                        src + static_cast<std::ptrdiff_t>(y) * width + cx0,
+                        static_cast<std::size_t>(cx1 - cx0) * 4);
+        return;
+    }
     for (int y = cy0; y < cy1; ++y) {
         auto* drow = reinterpret_cast<std::uint32_t*>(base + (dy + y) * pitch);
         const std::uint32_t* srow = src + static_cast<std::ptrdiff_t>(y) * width;

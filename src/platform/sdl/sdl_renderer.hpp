@@ -43,6 +43,7 @@ class sdl_renderer final : public renderer {
     struct frame_runs {
         std::vector<std::uint32_t> row_start; // height + 1 offsets into runs
         std::vector<run> runs;
+        bool solid = false; // every pixel opaque: rows are copied whole
     };
     // A sprite as drawn with one mirroring (bit 0 across, bit 1 upside down).
     struct prepared {
