@@ -53,8 +53,8 @@ void baddie_template_1::on_timer(int n) {
 void baddie_template_1::place_parts() {
     game& gm = game_of(*this);
     // The body is measured every time, so a kind that swaps it keeps the rig on its outline.
-    const sprite* body = gm.sprites.get(bot_part_body.sprite);
-    const sprite* head = gm.sprites.get(bot_part_head.sprite);
+    const sprite* body = bot_part_body.pic(gm.sprites);
+    const sprite* head = bot_part_head.pic(gm.sprites);
     bot_part_body_width = body->width;
     bot_part_body_height = body->height;
     double bw = bot_part_body_width, bh = bot_part_body_height;

@@ -13,6 +13,14 @@ class canvas;
 struct rig_part {
     std::string sprite;
     rf::color color = white;
+
+    // The picture `sprite` names; the rig measures its parts every tick, so the lookup by name
+    // is only made again once the name has changed.
+    const rf::sprite* pic(const sprite_library& lib) const {
+        if (!found_ || found_->name != sprite) found_ = lib.get(sprite);
+        return found_;
+    }
+    mutable const rf::sprite* found_ = nullptr; // what pic() last found
 };
 
 class baddie_template_1 : public baddie {

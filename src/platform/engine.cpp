@@ -225,7 +225,7 @@ void engine::run_view_and_animation() {
     std::size_t n = list.size();
     for (std::size_t i = 0; i < n && i < list.size(); ++i) {
         instance* p = list[i].get();
-        if (p->destroyed()) continue;
+        if (p->destroyed() || !p->kind_->watches_view) continue;
         box b = p->has_collision() ? p->collision_box() : box{p->x, p->y, p->x, p->y};
         bool outside = b.right < view.left || b.left > view.right || b.bottom < view.top ||
                        b.top > view.bottom;

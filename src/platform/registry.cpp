@@ -14,7 +14,7 @@ std::size_t detail::next_type_slot() {
 }
 
 void registry::add_info(std::string name, std::string_view base,
-                        std::function<std::unique_ptr<instance>()> make) {
+                        std::function<std::unique_ptr<instance>()> make, bool watches_view) {
     auto info = std::make_unique<kind_info>();
     info->name = name;
     if (!base.empty()) {
@@ -26,6 +26,7 @@ void registry::add_info(std::string name, std::string_view base,
         }
     }
     info->make = std::move(make);
+    info->watches_view = watches_view;
     auto& slot = kinds_[name];
     info->index = slot ? slot->index : kinds_.size() - 1;
     slot = std::move(info);

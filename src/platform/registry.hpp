@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct kind_info {
     const kind_info* base = nullptr;
     std::size_t index = 0; // registration order: a kind's slot in per-kind tables
     std::function<std::unique_ptr<instance>()> make; // empty for abstract kinds
+    // False when the kind keeps the base's empty on_outside_view: the view test is skipped.
+    bool watches_view = true;
 
     bool is_a(std::string_view other) const {
         for (const kind_info* k = this; k; k = k->base)
@@ -61,7 +64,11 @@ class registry {
   public:
     // Registers K under `name`, derived from the already registered `base` (or none).
     template <class K> void add(std::string name, std::string_view base = {}) {
-        add_info(std::move(name), base, [] { return std::unique_ptr<instance>(new K()); });
+        // Without an override of its own or of a base, the handler's address is instance's.
+        constexpr bool watches_view =
+            !std::is_same_v<decltype(&K::on_outside_view), void (instance::*)()>;
+        add_info(
+            std::move(name), base, [] { return std::unique_ptr<instance>(new K()); }, watches_view);
     }
     void add_abstract(std::string name, std::string_view base = {});
     const kind_info* find(std::string_view name) const;
@@ -69,7 +76,7 @@ class registry {
 
   private:
     void add_info(std::string name, std::string_view base,
-                  std::function<std::unique_ptr<instance>()> make);
+                  std::function<std::unique_ptr<instance>()> make, bool watches_view = true);
     // Scripts and rooms name kinds: a hash, found without a string copy.
     struct name_hash {
         using is_transparent = void;

@@ -41,6 +41,21 @@ TEST(baddie_rig, parts_follow_the_facing_and_the_kind_s_own_body) {
     }
 }
 
+// A script may swap a part after creation: the rig is measured on the new body from then on.
+TEST(baddie_rig, a_body_swapped_after_creation_is_measured_at_once) {
+    baddie_game t;
+    auto& b = t.spawn("baddie_zombie", 320, 450);
+    b.bot_scale_x = 1;
+    t.tick();
+    EXPECT_EQ(b.bot_part_hand_right_x, 311);
+    b.bot_part_body.sprite = "rhino_body";
+    b.bot_part_head.sprite = "rhino_head";
+    t.tick();
+    EXPECT_EQ(b.bot_part_body_width, 20);
+    EXPECT_EQ(b.bot_part_hand_right_x, 310);
+    EXPECT_EQ(b.bot_part_head_y_center, 433);
+}
+
 // Records what a kind draws, in room units.
 struct drawn {
     std::string sprite;

@@ -399,6 +399,16 @@ TEST_F(engine_fixture, overlaps_see_the_boxes_handlers_leave) {
     EXPECT_EQ(log, (std::vector<std::string>{"h1 meets prey1", "h1 meets prey2"}));
 }
 
+// The view test is left out only for kinds with no handler for it anywhere in their line.
+TEST_F(engine_fixture, a_view_handler_inherited_from_a_base_kind_is_still_called) {
+    e.kinds.add<stranger>("stranger");
+    EXPECT_FALSE(e.kinds.find("stranger")->watches_view);
+    auto& s = e.world.create<special_thing>(-100, 240);
+    s.set_sprite(e.sprites.find("box16"));
+    e.tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"step special", "outside special"}));
+}
+
 TEST(numbers, tolerant_comparisons_and_text) {
     double v = 0;
     for (int i = 0; i < 10; ++i)
