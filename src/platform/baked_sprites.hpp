@@ -1,5 +1,5 @@
 // Sprites and fonts as parsed at build time (tools/bake/bake_sprites.cpp): ready pixels embedded
-// in the executable, which the sprite library only copies into its frames at start-up.
+// in the executable, which the sprite library's frames view in place.
 #pragma once
 
 #include <cstddef>

@@ -44,11 +44,9 @@ sprite unpack(const baked_sprite& b) {
     s.origin_x = b.origin_x;
     s.origin_y = b.origin_y;
     s.bbox = b.bbox;
-    // One allocation and one copy per frame, straight from the baked pixels (no zero fill first).
+    // The frames stay where the build put them.
     const std::size_t n = std::size_t(b.width) * std::size_t(b.height);
-    s.frames.reserve(std::size_t(b.frame_count));
-    for (std::size_t f = 0; f < std::size_t(b.frame_count); ++f)
-        s.frames.emplace_back(b.pixels + f * n, b.pixels + (f + 1) * n);
+    s.frames = sprite_frames::view({b.pixels, n * std::size_t(b.frame_count)}, b.frame_count);
     return s;
 }
 
@@ -94,7 +92,7 @@ const sprite* sprite_library::get(std::string_view name) const {
     s->width = s->height = 8;
     s->origin_x = s->origin_y = 4;
     s->bbox = {0, 0, 7, 7};
-    s->frames.push_back(std::vector<std::uint32_t>(64, 0xffff00ffu));
+    s->frames = sprite_frames(std::vector<std::uint32_t>(64, 0xffff00ffu), 1);
     const sprite* out = s.get();
     missing_.emplace(std::string(name), std::move(s));
     return out;

@@ -1,10 +1,12 @@
 // Sprites and fonts: pixel pictures parsed from the game's text assets (at build time).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,14 +20,64 @@ struct pixel_box {
     bool empty() const { return right < left || bottom < top; }
 };
 
+// Every frame's pixels, one frame after another (RGBA8888, r in the low byte, row-major). The
+// baked sprites view them where they lie in the executable; sprites made at run time (tests,
+// tools) hold their own, and a copy of such a sprite holds a copy.
+class sprite_frames {
+  public:
+    sprite_frames() = default;
+    // Pixels that outlive every sprite viewing them.
+    static sprite_frames view(std::span<const std::uint32_t> pixels, int count) {
+        sprite_frames f;
+        f.pixels_ = pixels;
+        f.count_ = count;
+        return f;
+    }
+    sprite_frames(std::vector<std::uint32_t> held, int count)
+        : held_(std::move(held)), pixels_(held_), count_(count) {}
+    sprite_frames(const sprite_frames& o)
+        : held_(o.held_), pixels_(o.holds() ? std::span<const std::uint32_t>(held_) : o.pixels_),
+          count_(o.count_) {}
+    sprite_frames(sprite_frames&& o) noexcept
+        : held_(std::move(o.held_)),
+          pixels_(held_.empty() ? o.pixels_ : std::span<const std::uint32_t>(held_)),
+          count_(o.count_) {
+        o.pixels_ = {};
+        o.count_ = 0;
+    }
+    sprite_frames& operator=(sprite_frames o) noexcept {
+        held_.swap(o.held_);
+        pixels_ = o.pixels_;
+        count_ = o.count_;
+        return *this;
+    }
+
+    int count() const { return count_; }
+    std::span<const std::uint32_t> operator[](int f) const {
+        const std::size_t n = pixels_.size() / static_cast<std::size_t>(count_);
+        return pixels_.subspan(static_cast<std::size_t>(f) * n, n);
+    }
+    std::span<const std::uint32_t> all() const { return pixels_; }
+    bool operator==(const sprite_frames& o) const {
+        return count_ == o.count_ &&
+               std::equal(pixels_.begin(), pixels_.end(), o.pixels_.begin(), o.pixels_.end());
+    }
+
+  private:
+    bool holds() const { return !held_.empty(); }
+    std::vector<std::uint32_t> held_;
+    std::span<const std::uint32_t> pixels_;
+    int count_ = 0;
+};
+
 struct sprite {
     std::string name;
     int width = 0, height = 0;
-    int origin_x = 0, origin_y = 0;                 // the anchor by which the sprite is placed
-    pixel_box bbox;                                 // the collision box
-    std::vector<std::vector<std::uint32_t>> frames; // RGBA8888 (r in the low byte), row-major
+    int origin_x = 0, origin_y = 0; // the anchor by which the sprite is placed
+    pixel_box bbox;                 // the collision box
+    sprite_frames frames;           // frame_count() frames of width x height
 
-    int frame_count() const { return static_cast<int>(frames.size()); }
+    int frame_count() const { return frames.count(); }
 };
 
 struct font {
@@ -47,7 +99,7 @@ bool parse_sprite(std::string_view name, std::string_view text,
 bool parse_font(std::string_view name, std::string_view text, font& out, std::string* error);
 bool parse_palette(std::string_view text, std::map<char, std::uint32_t>& out, std::string* error);
 
-// Every sprite and font of the game, loaded once at start-up from the pixels the build parsed.
+// Every sprite and font of the game, loaded once at start-up: views of the pixels the build parsed.
 class sprite_library {
   public:
     // Loads everything. The files were checked when the build parsed them, so this always

@@ -124,10 +124,12 @@ bool parse_sprite(std::string_view name, std::string_view text,
     out.height = static_cast<int>(frames.front().size());
     out.width = static_cast<int>(frames.front().front().size());
     pixel_box opaque{out.width, out.height, -1, -1};
+    const std::size_t frame_size = static_cast<std::size_t>(out.width * out.height);
+    std::vector<std::uint32_t> all(frame_size * frames.size(), 0);
     for (std::size_t f = 0; f < frames.size(); ++f) {
         if (static_cast<int>(frames[f].size()) != out.height)
             return fail(error, name, 0, "frame " + std::to_string(f) + " has a different height");
-        std::vector<std::uint32_t> px(static_cast<std::size_t>(out.width * out.height), 0);
+        std::uint32_t* px = all.data() + f * frame_size;
         for (int y = 0; y < out.height; ++y) {
             std::string_view row = frames[f][static_cast<std::size_t>(y)];
             if (static_cast<int>(row.size()) != out.width)
@@ -150,8 +152,8 @@ bool parse_sprite(std::string_view name, std::string_view text,
                 }
             }
         }
-        out.frames.push_back(std::move(px));
     }
+    out.frames = sprite_frames(std::move(all), static_cast<int>(frames.size()));
     if (!has_bbox) out.bbox = opaque;
     return true;
 }
@@ -201,8 +203,10 @@ bool parse_font(std::string_view name, std::string_view text, font& out, std::st
     out.atlas.name = "font:" + out.name;
     out.atlas.width = cell;
     out.atlas.height = out.height;
+    const std::size_t glyph_size = static_cast<std::size_t>(cell * out.height);
+    std::vector<std::uint32_t> all(glyph_size * 95, 0);
     for (int g = 0; g < 95; ++g) {
-        std::vector<std::uint32_t> px(static_cast<std::size_t>(cell * out.height), 0);
+        std::uint32_t* px = all.data() + static_cast<std::size_t>(g) * glyph_size;
         auto it = glyphs.find(g);
         if (it == glyphs.end()) it = glyphs.find('?' - 32);
         if (it != glyphs.end()) {
@@ -217,8 +221,8 @@ bool parse_font(std::string_view name, std::string_view text, font& out, std::st
         } else {
             out.widths[static_cast<std::size_t>(g)] = cell;
         }
-        out.atlas.frames.push_back(std::move(px));
     }
+    out.atlas.frames = sprite_frames(std::move(all), 95);
     out.atlas.bbox = {0, 0, cell - 1, out.height - 1};
     return true;
 }

@@ -76,7 +76,7 @@ struct engine_fixture : ::testing::Test {
         box16.width = box16.height = 16;
         box16.origin_x = box16.origin_y = 8;
         box16.bbox = {0, 0, 15, 15};
-        box16.frames.assign(4, std::vector<std::uint32_t>(256, 0xffffffffu));
+        box16.frames = sprite_frames(std::vector<std::uint32_t>(4 * 256, 0xffffffffu), 4);
         e.sprites.add(box16);
         e.cam = {0, 0, 320, 480};
         e.goto_room("none");

@@ -14,7 +14,8 @@ constexpr int screen_w = 48, screen_h = 40;
 
 // A frame mixing wholly transparent, opaque and partly transparent pixels, alpha 1 and 254
 // included, with a different picture in each frame; the alpha changes every `stretch` pixels.
-sprite test_sprite(int w, int h, int frames, std::uint32_t seed, int stretch = 1) {
+sprite test_sprite(int w, int h, int frames, std::uint32_t seed, int stretch = 1,
+                   std::uint32_t alpha_bits = 0) {
     sprite s;
     s.name = "test";
     s.width = w;
@@ -22,16 +23,15 @@ sprite test_sprite(int w, int h, int frames, std::uint32_t seed, int stretch = 1
     s.origin_x = w / 3;
     s.origin_y = h / 2;
     static const std::uint32_t alphas[] = {0, 255, 255, 128, 0, 1, 254, 77, 200, 255};
-    for (int f = 0; f < frames; ++f) {
-        std::vector<std::uint32_t> px(static_cast<std::size_t>(w * h));
-        std::uint32_t a = 0;
-        for (std::size_t i = 0; i < px.size(); ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            if (i % static_cast<std::size_t>(stretch) == 0) a = alphas[(seed >> 24) % 10];
-            px[i] = (seed & 0xFFFFFFu) | a << 24;
-        }
-        s.frames.push_back(std::move(px));
+    const std::size_t size = static_cast<std::size_t>(w * h);
+    std::vector<std::uint32_t> px(size * static_cast<std::size_t>(frames));
+    std::uint32_t a = 0;
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        if (i % size % static_cast<std::size_t>(stretch) == 0) a = alphas[(seed >> 24) % 10];
+        px[i] = (seed & 0xFFFFFFu) | a << 24 | alpha_bits;
     }
+    s.frames = sprite_frames(std::move(px), frames);
     return s;
 }
 
@@ -63,10 +63,7 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
     const sprite back = test_sprite(screen_w, screen_h, 1, 7, 6);
     const sprite spr = test_sprite(13, 9, 2, 99), single = test_sprite(7, 11, 1, 5, 7);
     const sprite wide = test_sprite(30, 6, 2, 3, 9);
-    sprite solid = test_sprite(9, 8, 2, 11);
-    for (auto& f : solid.frames)
-        for (auto& p : f)
-            p |= 0xFF000000u;
+    const sprite solid = test_sprite(9, 8, 2, 11, 1, 0xFF000000u);
     auto pick = [&](int frame) -> const sprite& {
         return frame == 2 ? single : frame > 4 ? solid : frame > 2 ? wide : spr;
     };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,34 @@ TEST(sprites, frames_origin_and_opaque_bounds) {
     EXPECT_EQ(s.bbox.top, 1);
     EXPECT_EQ(s.bbox.bottom, 2); // across every frame
     EXPECT_EQ(s.frames[0][5], 0xff000000u);
+    EXPECT_EQ(s.frames[1][6], 0xffffffffu);
+}
+
+// A sprite made at run time holds its pixels: copies and moves must keep pointing at pixels that
+// live as long as they do, while a baked one's views stay on the executable's array.
+TEST(sprites, copies_and_moves_keep_their_pixels) {
+    sprite s;
+    std::string err;
+    ASSERT_TRUE(parse_sprite("dot", "frame\nkw\nframe\nwk\n", palette, s, &err)) << err;
+    const std::vector<std::uint32_t> want(s.frames.all().begin(), s.frames.all().end());
+    auto held = std::make_unique<sprite>(s);
+    sprite moved = std::move(s);
+    sprite assigned;
+    assigned = *held;
+    held.reset();
+    for (const sprite* c : {&moved, &assigned}) {
+        ASSERT_EQ(c->frame_count(), 2);
+        EXPECT_TRUE(
+            std::equal(want.begin(), want.end(), c->frames.all().begin(), c->frames.all().end()));
+        EXPECT_EQ(c->frames[1][0], 0xffffffffu);
+    }
+    EXPECT_NE(moved.frames.all().data(), assigned.frames.all().data());
+
+    sprite_library lib;
+    ASSERT_TRUE(lib.load_embedded(&err)) << err;
+    const sprite& baked = *lib.all().front();
+    const sprite copy = baked;
+    EXPECT_EQ(copy.frames.all().data(), baked.frames.all().data());
 }
 
 TEST(sprites, broken_files_say_where) {

@@ -54,7 +54,7 @@ TEST_F(bot_rig, parts_stand_where_the_body_puts_them) {
     body.height = 20;
     body.origin_x = 8;
     body.origin_y = 10;
-    body.frames.assign(1, std::vector<std::uint32_t>(16 * 20, 0xffffffffu));
+    body.frames = sprite_frames(std::vector<std::uint32_t>(16 * 20, 0xffffffffu), 1);
     g->sprites.add(body);
 
     bot_template_1& b = rig_bot();

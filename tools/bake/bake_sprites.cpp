@@ -28,8 +28,7 @@ bool read_text(const std::filesystem::path& p, std::string& out) {
 // Appends the frames' pixels to `pixels` and returns the initialiser of their baked_sprite.
 std::string bake(const rf::sprite& s, std::vector<std::uint32_t>& pixels) {
     const std::size_t at = pixels.size();
-    for (const auto& frame : s.frames)
-        pixels.insert(pixels.end(), frame.begin(), frame.end());
+    pixels.insert(pixels.end(), s.frames.all().begin(), s.frames.all().end());
     return "{\"" + s.name + "\", " + std::to_string(s.width) + ", " + std::to_string(s.height) +
            ", " + std::to_string(s.origin_x) + ", " + std::to_string(s.origin_y) + ", {" +
            std::to_string(s.bbox.left) + ", " + std::to_string(s.bbox.top) + ", " +

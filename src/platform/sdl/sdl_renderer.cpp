@@ -40,8 +40,7 @@ SDL_Texture* sdl_renderer::texture_for(const sprite& s) {
             for (int y = 0; y < s.height; ++y)
                 for (int x = 0; x < s.width; ++x)
                     strip[static_cast<std::size_t>(y * s.width * n + f * s.width + x)] =
-                        s.frames[static_cast<std::size_t>(f)]
-                                [static_cast<std::size_t>(y * s.width + x)];
+                        s.frames[f][static_cast<std::size_t>(y * s.width + x)];
         SDL_UpdateTexture(t, nullptr, strip.data(), s.width * n * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -52,9 +51,11 @@ SDL_Texture* sdl_renderer::texture_for(const sprite& s) {
 
 const sdl_renderer::prepared& sdl_renderer::prepare(const sprite& s, int flip) {
     prepared& p = prepared_[&s][static_cast<std::size_t>(flip)];
-    if (p.runs.size() == s.frames.size()) return p;
+    const std::size_t count = static_cast<std::size_t>(s.frame_count());
+    if (p.runs.size() == count) return p;
     if (flip)
-        for (const std::vector<std::uint32_t>& px : s.frames) {
+        for (int f = 0; f < s.frame_count(); ++f) {
+            const std::span<const std::uint32_t> px = s.frames[f];
             std::vector<std::uint32_t> m(px.size());
             for (int y = 0; y < s.height; ++y)
                 for (int x = 0; x < s.width; ++x)
@@ -63,13 +64,14 @@ const sdl_renderer::prepared& sdl_renderer::prepare(const sprite& s, int flip) {
                                                     ((flip & 1) ? s.width - 1 - x : x))];
             p.mirrored.push_back(std::move(m));
         }
-    const auto& frames = flip ? p.mirrored : s.frames;
-    p.runs.resize(frames.size());
-    for (std::size_t f = 0; f < frames.size(); ++f) {
+    p.runs.resize(count);
+    for (std::size_t f = 0; f < count; ++f) {
         frame_runs& fr = p.runs[f];
+        const std::uint32_t* px =
+            flip ? p.mirrored[f].data() : s.frames[static_cast<int>(f)].data();
         for (int y = 0; y < s.height; ++y) {
             fr.row_start.push_back(static_cast<std::uint32_t>(fr.runs.size()));
-            const std::uint32_t* row = frames[f].data() + static_cast<std::size_t>(y) * s.width;
+            const std::uint32_t* row = px + static_cast<std::size_t>(y) * s.width;
             int x = 0;
             while (x < s.width) {
                 std::uint32_t a = row[x] >> 24;
@@ -225,7 +227,7 @@ void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, f
     const prepared& pr = prepare(s, flip);
     const frame_runs& fr = pr.runs[static_cast<std::size_t>(frame)];
     const std::uint32_t* src =
-        (flip ? pr.mirrored : s.frames)[static_cast<std::size_t>(frame)].data();
+        flip ? pr.mirrored[static_cast<std::size_t>(frame)].data() : s.frames[frame].data();
     bool plain = tint == white && alpha == 255;
     // A mirrored frame cut from a strip of several goes through a copy in another channel order.
     bool swapped = flip && s.frame_count() > 1;
@@ -284,7 +286,7 @@ void sdl_renderer::blit_scaled(const sprite& s, int frame, int dx, int dy, int d
         (static_cast<std::uint32_t>(s.width) << 16) / static_cast<std::uint32_t>(dw);
     std::uint32_t incy =
         (static_cast<std::uint32_t>(s.height) << 16) / static_cast<std::uint32_t>(dh);
-    const std::uint32_t* src = s.frames[static_cast<std::size_t>(frame)].data();
+    const std::uint32_t* src = s.frames[frame].data();
     std::uint32_t posy = incy / 2;
     for (int y = 0; y < dh; ++y, posy += incy) {
         const std::uint32_t* srow = src + static_cast<std::size_t>(posy >> 16) * s.width;
