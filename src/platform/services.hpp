@@ -19,8 +19,10 @@ class call_log {
     // Entries dropped from the front so that a game left running for hours keeps a bounded log.
     std::int64_t dropped() const { return dropped_; }
 
-    // The log keeps at least the newest `keep` entries and never more than twice that.
-    static constexpr std::size_t keep = 5000;
+    // The log keeps at least the newest `keep` entries and never more than twice that. A
+    // thousand is more than any script looks back over, and the logs of a long session reach
+    // their bound within minutes of play (a full log of json entries costs about 1 MB).
+    static constexpr std::size_t keep = 1000;
 
   private:
     const std::int64_t* tick_;
