@@ -154,12 +154,20 @@ void engine::tick() {
         world.sweep();
     }
 
-    // Motion by speed, direction and gravity.
+    // Motion by speed, direction and gravity. Gravity pulls nearly everything the same way, so
+    // its components are worked out again only when its direction changes.
+    double pulled = 270, pull_cos = cos_degrees(pulled), pull_sin = sin_degrees(pulled);
     for (auto& p : world.instances()) {
         if (p->destroyed()) continue;
         if (p->gravity != 0) {
-            double h = p->hspeed() + p->gravity * std::cos(p->gravity_direction * M_PI / 180.0);
-            double v = p->vspeed() - p->gravity * std::sin(p->gravity_direction * M_PI / 180.0);
+            if (std::bit_cast<std::uint64_t>(p->gravity_direction) !=
+                std::bit_cast<std::uint64_t>(pulled)) {
+                pulled = p->gravity_direction;
+                pull_cos = cos_degrees(pulled);
+                pull_sin = sin_degrees(pulled);
+            }
+            double h = p->hspeed() + p->gravity * pull_cos;
+            double v = p->vspeed() - p->gravity * pull_sin;
             p->speed = std::hypot(h, v);
             if (p->speed != 0)
                 p->direction = std::fmod(std::atan2(-v, h) * 180.0 / M_PI + 360.0, 360.0);

@@ -3,7 +3,9 @@
 
 #include "platform/engine.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace rf {
 
@@ -22,11 +24,28 @@ box instance::collision_box() const {
     return {x + std::min(l, r), y + std::min(t, bo), x + std::max(l, r), y + std::max(t, bo)};
 }
 
+[[gnu::noinline]] double cos_degrees(double degrees) {
+    return std::cos(degrees * M_PI / 180.0);
+}
+[[gnu::noinline]] double sin_degrees(double degrees) {
+    return std::sin(degrees * M_PI / 180.0);
+}
+
+void instance::aim() const {
+    // Compared bit for bit: the sine of -0 is -0, of 0 is 0.
+    if (std::bit_cast<std::uint64_t>(direction) == std::bit_cast<std::uint64_t>(aimed_)) return;
+    aimed_ = direction;
+    aimed_cos_ = cos_degrees(direction);
+    aimed_sin_ = sin_degrees(direction);
+}
+
 double instance::hspeed() const {
-    return speed * std::cos(direction * M_PI / 180.0);
+    aim();
+    return speed * aimed_cos_;
 }
 double instance::vspeed() const {
-    return -speed * std::sin(direction * M_PI / 180.0);
+    aim();
+    return -speed * aimed_sin_;
 }
 
 int instance::frame_index() const {

@@ -15,6 +15,11 @@ namespace rf {
 
 class engine;
 
+// Cosine and sine of an angle in degrees, each a call of its own: merged into one sincos() by the
+// compiler they could round differently, and the game must move exactly as it always has.
+double cos_degrees(double degrees);
+double sin_degrees(double degrees);
+
 class instance : public has_fields {
   public:
     static constexpr int timer_count = 12;
@@ -98,6 +103,10 @@ class instance : public has_fields {
     std::int64_t id_ = -1;
     std::uint64_t order_ = 0; // creation order, kept across a change of kind
     bool destroyed_ = false;
+    // The cosine and sine of the direction last moved along (0 degrees to begin with): most
+    // instances keep their direction from tick to tick, and motion needs both.
+    void aim() const;
+    mutable double aimed_ = 0, aimed_cos_ = 1, aimed_sin_ = 0;
     std::array<double, timer_count> timers_{};
     // Bit n is set while timer n runs, so the tick passes over instances with none running.
     std::uint16_t running_timers_ = 0;

@@ -344,6 +344,34 @@ TEST_F(engine_fixture, motion_with_gravity_and_parking) {
     EXPECT_EQ(t.direction, dir) << "a parked instance keeps its direction";
 }
 
+TEST_F(engine_fixture, motion_follows_every_change_of_direction_and_of_gravity) {
+    auto& t = e.world.create<thing>(100, 100);
+    t.set_speed(2);
+    struct {
+        double direction, dx, dy;
+    } turns[] = {{90, 0, -2}, {180, -2, 0}, {90, 0, -2}, {0, 2, 0}, {270, 0, 2}};
+    for (auto c : turns) {
+        double x = t.x, y = t.y;
+        t.set_direction(c.direction);
+        e.tick();
+        EXPECT_NEAR(t.x - x, c.dx, 1e-9) << "direction " << c.direction;
+        EXPECT_NEAR(t.y - y, c.dy, 1e-9) << "direction " << c.direction;
+    }
+    t.set_direction(0);
+    t.set_speed(3);
+    t.gravity = 1;
+    struct {
+        double pull, h, v; // the motion after the tick, as components
+    } pulls[] = {{270, 3, 1}, {180, 2, 1}, {270, 2, 2}, {90, 2, 1}};
+    for (auto c : pulls) {
+        double x = t.x, y = t.y;
+        t.gravity_direction = c.pull;
+        e.tick();
+        EXPECT_NEAR(t.x - x, c.h, 1e-9) << "pull " << c.pull;
+        EXPECT_NEAR(t.y - y, c.v, 1e-9) << "pull " << c.pull;
+    }
+}
+
 TEST_F(engine_fixture, outside_view_and_animation_end) {
     auto& t = e.world.create<thing>(160, 240);
     t.set_sprite(e.sprites.find("box16"));
