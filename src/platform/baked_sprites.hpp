@@ -16,7 +16,10 @@ struct baked_sprite {
     int origin_x, origin_y;
     pixel_box bbox;
     int frame_count;
-    const std::uint32_t* pixels; // frame_count frames of width x height, as in sprite::frames
+    const std::uint32_t* pixels;    // frame_count frames of width x height, as in sprite::frames
+    const std::uint32_t* row_start; // as in sprite_runs
+    const std::uint8_t* solid;
+    const pixel_run* runs;
 };
 
 struct baked_font {

@@ -47,6 +47,7 @@ sprite unpack(const baked_sprite& b) {
     // The frames stay where the build put them.
     const std::size_t n = std::size_t(b.width) * std::size_t(b.height);
     s.frames = sprite_frames::view({b.pixels, n * std::size_t(b.frame_count)}, b.frame_count);
+    s.runs = {b.row_start, b.solid, b.runs};
     return s;
 }
 

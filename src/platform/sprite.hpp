@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sprite_runs.hpp"
+
 namespace rf {
 
 // Collision box in pixels of a frame, inclusive bounds.
@@ -76,6 +78,9 @@ struct sprite {
     int origin_x = 0, origin_y = 0; // the anchor by which the sprite is placed
     pixel_box bbox;                 // the collision box
     sprite_frames frames;           // frame_count() frames of width x height
+    // The frames' run tables as the build made them (unmirrored); empty for sprites made at run
+    // time, whose runs the renderer builds itself.
+    sprite_runs runs;
 
     int frame_count() const { return frames.count(); }
 };

@@ -155,5 +155,41 @@ TEST(sprite_library, holds_exactly_the_parsed_files) {
     }
 }
 
+// The run tables the build wrote are the ones the pixels give: every row's runs, and which frames
+// are wholly opaque, for every sprite and font atlas.
+TEST(sprite_library, baked_runs_match_the_pixels) {
+    sprite_library lib;
+    std::string err;
+    ASSERT_TRUE(lib.load_embedded(&err)) << err;
+    std::vector<const sprite*> all;
+    for (const auto& s : lib.all())
+        all.push_back(s.get());
+    for (const auto& f : lib.fonts())
+        all.push_back(&f->atlas);
+    int solid = 0;
+    for (const sprite* s : all) {
+        ASSERT_FALSE(s->runs.empty()) << s->name;
+        for (int f = 0; f < s->frame_count(); ++f) {
+            run_table want;
+            append_runs(s->frames[f].data(), s->width, s->height, want);
+            const frame_runs got = s->runs.frame(f, s->height);
+            EXPECT_EQ(got.solid, want.solid[0] != 0) << s->name << " frame " << f;
+            solid += got.solid;
+            for (int y = 0; y < s->height; ++y) {
+                const auto n = want.row_start[std::size_t(y) + 1] - want.row_start[std::size_t(y)];
+                ASSERT_EQ(got.row_start[y + 1] - got.row_start[y], n)
+                    << s->name << " frame " << f << " row " << y;
+                for (std::uint32_t k = 0; k < n; ++k) {
+                    const pixel_run a = got.runs[got.row_start[y] + k];
+                    const pixel_run b = want.runs[want.row_start[std::size_t(y)] + k];
+                    EXPECT_TRUE(a.x0 == b.x0 && a.x1 == b.x1 && a.opaque == b.opaque)
+                        << s->name << " frame " << f << " row " << y << " run " << k;
+                }
+            }
+        }
+    }
+    EXPECT_GT(solid, 0) << "the wall tiles at least are wholly opaque";
+}
+
 } // namespace
 } // namespace rf

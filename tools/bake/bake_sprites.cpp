@@ -1,9 +1,10 @@
-// Build-time tool: parses the game's palette, sprite and font files and writes their pixels, ready
-// to use, as a C++ source embedded in the executable.
+// Build-time tool: parses the game's palette, sprite and font files and writes their pixels and
+// run tables, ready to use, as a C++ source embedded in the executable.
 //
 // usage: rivetfall_bake_sprites OUT.cpp PALETTE FILE...   (FILE: NAME.sprite or NAME.font)
 #include "literal.hpp"
 #include "platform/sprite.hpp"
+#include "platform/sprite_runs.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,15 +26,20 @@ bool read_text(const std::filesystem::path& p, std::string& out) {
     return true;
 }
 
-// Appends the frames' pixels to `pixels` and returns the initialiser of their baked_sprite.
-std::string bake(const rf::sprite& s, std::vector<std::uint32_t>& pixels) {
+// Appends the frames' pixels to `pixels` and their run tables to `runs`, and returns the
+// initialiser of their baked_sprite.
+std::string bake(const rf::sprite& s, std::vector<std::uint32_t>& pixels, rf::run_table& runs) {
     const std::size_t at = pixels.size();
+    const std::size_t row_at = runs.row_start.size(), solid_at = runs.solid.size();
     pixels.insert(pixels.end(), s.frames.all().begin(), s.frames.all().end());
+    for (int f = 0; f < s.frame_count(); ++f)
+        rf::append_runs(s.frames[f].data(), s.width, s.height, runs);
     return "{\"" + s.name + "\", " + std::to_string(s.width) + ", " + std::to_string(s.height) +
            ", " + std::to_string(s.origin_x) + ", " + std::to_string(s.origin_y) + ", {" +
            std::to_string(s.bbox.left) + ", " + std::to_string(s.bbox.top) + ", " +
            std::to_string(s.bbox.right) + ", " + std::to_string(s.bbox.bottom) + "}, " +
-           std::to_string(s.frame_count()) + ", pixels + " + std::to_string(at) + "}";
+           std::to_string(s.frame_count()) + ", pixels + " + std::to_string(at) + ", row_start + " +
+           std::to_string(row_at) + ", solid + " + std::to_string(solid_at) + ", runs}";
 }
 
 } // namespace
@@ -59,6 +65,7 @@ int main(int argc, char** argv) {
               [](const auto& a, const auto& b) { return a.filename() < b.filename(); });
 
     std::vector<std::uint32_t> pixels;
+    rf::run_table runs;
     std::string sprites, fonts;
     std::size_t sprite_count = 0, font_count = 0;
     for (const auto& path : files) {
@@ -83,7 +90,7 @@ int main(int argc, char** argv) {
                      std::to_string(f.baseline) + ", " + std::to_string(f.spacing) + ", {";
             for (std::size_t i = 0; i < f.widths.size(); ++i)
                 fonts += (i ? ", " : "") + std::to_string(f.widths[i]);
-            fonts += "},\n     " + bake(f.atlas, pixels) + "},\n";
+            fonts += "},\n     " + bake(f.atlas, pixels, runs) + "},\n";
             ++font_count;
         } else {
             rf::sprite s;
@@ -91,13 +98,18 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
                 return 1;
             }
-            sprites += "    " + bake(s, pixels) + ",\n";
+            if (s.width > 32767) {
+                std::fprintf(stderr, "%s: wider than 32767 pixels\n", path.c_str());
+                return 1;
+            }
+            sprites += "    " + bake(s, pixels, runs) + ",\n";
             ++sprite_count;
         }
     }
     // A table may not be empty; a zero count keeps a stand-in entry out of sight.
-    if (sprite_count == 0) sprites = "    {\"\", 0, 0, 0, 0, {}, 0, pixels},\n";
-    if (font_count == 0) fonts = "    {\"\", 0, 0, 0, {}, {\"\", 0, 0, 0, 0, {}, 0, pixels}},\n";
+    const std::string stand_in = "{\"\", 0, 0, 0, 0, {}, 0, pixels, row_start, solid, runs}";
+    if (sprite_count == 0) sprites = "    " + stand_in + ",\n";
+    if (font_count == 0) fonts = "    {\"\", 0, 0, 0, {}, " + stand_in + "},\n";
 
     // Numbers, not a string literal: a million pixels compile in under two seconds, and an array
     // of std::uint32_t can be read as such on any host, whatever its byte order.
@@ -112,6 +124,28 @@ int main(int argc, char** argv) {
         if (i % 16 == 15) out += '\n';
     }
     if (pixels.empty()) out += '0';
+    // The run tables of every frame, unmirrored: where each row's runs begin, whether a frame is
+    // wholly opaque, and the runs themselves (from, to, opaque).
+    out += "};\n\nconst std::uint32_t row_start[] = {\n";
+    for (std::size_t i = 0; i < runs.row_start.size(); ++i) {
+        out += std::to_string(runs.row_start[i]) + ',';
+        if (i % 16 == 15) out += '\n';
+    }
+    if (runs.row_start.empty()) out += '0';
+    out += "};\n\nconst std::uint8_t solid[] = {\n";
+    for (std::size_t i = 0; i < runs.solid.size(); ++i) {
+        out += runs.solid[i] ? "1," : "0,";
+        if (i % 32 == 31) out += '\n';
+    }
+    if (runs.solid.empty()) out += '0';
+    out += "};\n\nconst pixel_run runs[] = {\n";
+    for (std::size_t i = 0; i < runs.runs.size(); ++i) {
+        const rf::pixel_run& r = runs.runs[i];
+        out += '{' + std::to_string(r.x0) + ',' + std::to_string(r.x1) + ',' +
+               (r.opaque ? "1}," : "0},");
+        if (i % 8 == 7) out += '\n';
+    }
+    if (runs.runs.empty()) out += "{0,0,0}";
     out += "};\n\n} // namespace\n\nconst baked_sprite sprites[] = {\n" + sprites +
            "};\nconst std::size_t sprite_count = " + std::to_string(sprite_count) +
            ";\n\nconst baked_font fonts[] = {\n" + fonts +

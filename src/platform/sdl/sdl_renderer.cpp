@@ -49,51 +49,32 @@ SDL_Texture* sdl_renderer::texture_for(const sprite& s) {
     return t;
 }
 
-const sdl_renderer::prepared& sdl_renderer::prepare(const sprite& s, int flip) {
+sdl_renderer::frame_view sdl_renderer::prepare(const sprite& s, int frame, int flip) {
+    if (flip == 0 && !s.runs.empty())
+        return {s.frames[frame].data(), s.runs.frame(frame, s.height)};
     prepared& p = prepared_[&s][static_cast<std::size_t>(flip)];
-    const std::size_t count = static_cast<std::size_t>(s.frame_count());
-    if (p.runs.size() == count) return p;
-    if (flip)
-        for (int f = 0; f < s.frame_count(); ++f) {
-            const std::span<const std::uint32_t> px = s.frames[f];
-            std::vector<std::uint32_t> m(px.size());
-            for (int y = 0; y < s.height; ++y)
-                for (int x = 0; x < s.width; ++x)
-                    m[static_cast<std::size_t>(y * s.width + x)] =
-                        px[static_cast<std::size_t>(((flip & 2) ? s.height - 1 - y : y) * s.width +
-                                                    ((flip & 1) ? s.width - 1 - x : x))];
-            p.mirrored.push_back(std::move(m));
-        }
-    p.runs.resize(count);
-    for (std::size_t f = 0; f < count; ++f) {
-        frame_runs& fr = p.runs[f];
-        const std::uint32_t* px =
-            flip ? p.mirrored[f].data() : s.frames[static_cast<int>(f)].data();
-        for (int y = 0; y < s.height; ++y) {
-            fr.row_start.push_back(static_cast<std::uint32_t>(fr.runs.size()));
-            const std::uint32_t* row = px + static_cast<std::size_t>(y) * s.width;
-            int x = 0;
-            while (x < s.width) {
-                std::uint32_t a = row[x] >> 24;
-                if (a == 0) {
-                    ++x;
-                    continue;
-                }
-                bool opaque = a == 255;
-                int x0 = x;
-                while (x < s.width && (row[x] >> 24) != 0 && ((row[x] >> 24) == 255) == opaque)
-                    ++x;
-                fr.runs.push_back(
-                    {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(x), opaque});
+    const std::size_t size = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
+    if (p.runs.solid.size() != static_cast<std::size_t>(s.frame_count())) {
+        if (flip) {
+            p.mirrored.resize(size * static_cast<std::size_t>(s.frame_count()));
+            for (int f = 0; f < s.frame_count(); ++f) {
+                const std::uint32_t* px = s.frames[f].data();
+                std::uint32_t* m = p.mirrored.data() + static_cast<std::size_t>(f) * size;
+                for (int y = 0; y < s.height; ++y)
+                    for (int x = 0; x < s.width; ++x)
+                        m[static_cast<std::size_t>(y * s.width + x)] = px[static_cast<std::size_t>(
+                            ((flip & 2) ? s.height - 1 - y : y) * s.width +
+                            ((flip & 1) ? s.width - 1 - x : x))];
             }
         }
-        fr.row_start.push_back(static_cast<std::uint32_t>(fr.runs.size()));
-        fr.solid = fr.runs.size() == static_cast<std::size_t>(s.height) &&
-                   std::all_of(fr.runs.begin(), fr.runs.end(), [&](const run& r) {
-                       return r.opaque && r.x0 == 0 && r.x1 == s.width;
-                   });
+        for (int f = 0; f < s.frame_count(); ++f)
+            append_runs(flip ? p.mirrored.data() + static_cast<std::size_t>(f) * size
+                             : s.frames[f].data(),
+                        s.width, s.height, p.runs);
     }
-    return p;
+    const std::uint32_t* px =
+        flip ? p.mirrored.data() + static_cast<std::size_t>(frame) * size : s.frames[frame].data();
+    return {px, p.runs.view().frame(frame, s.height)};
 }
 
 void sdl_renderer::sync() {
@@ -224,18 +205,17 @@ void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, f
     int cy0 = std::max(0, -dy), cy1 = std::min(s.height, screen_->h - dy);
     if (cx0 >= cx1 || cy0 >= cy1) return;
     sync();
-    const prepared& pr = prepare(s, flip);
-    const frame_runs& fr = pr.runs[static_cast<std::size_t>(frame)];
-    const std::uint32_t* src =
-        flip ? pr.mirrored[static_cast<std::size_t>(frame)].data() : s.frames[frame].data();
+    const frame_view view = prepare(s, frame, flip);
+    const frame_runs& fr = view.runs;
+    const std::uint32_t* src = view.pixels;
     bool plain = tint == white && alpha == 255;
     // A mirrored frame cut from a strip of several goes through a copy in another channel order.
     bool swapped = flip && s.frame_count() > 1;
     // Everything the loops read, in locals: the pixel writes could alias anything else.
     auto* base = static_cast<std::uint8_t*>(screen_->pixels);
     const std::ptrdiff_t pitch = screen_->pitch;
-    const std::uint32_t* row_start = fr.row_start.data();
-    const run* runs = fr.runs.data();
+    const std::uint32_t* row_start = fr.row_start;
+    const pixel_run* runs = fr.runs;
     const int width = s.width;
     if (fr.solid && plain) {
         for (int y = cy0; y < cy1; ++y)
@@ -248,7 +228,7 @@ void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, f
         auto* drow = reinterpret_cast<std::uint32_t*>(base + (dy + y) * pitch);
         const std::uint32_t* srow = src + static_cast<std::ptrdiff_t>(y) * width;
         for (std::uint32_t k = row_start[y], end = row_start[y + 1]; k < end; ++k) {
-            const run r = runs[k];
+            const pixel_run r = runs[k];
             int x0 = std::max<int>(r.x0, cx0), x1 = std::min<int>(r.x1, cx1);
             if (x0 >= x1) continue;
             std::uint32_t* d = drow + (dx + x0);

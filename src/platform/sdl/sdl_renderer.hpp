@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/renderer.hpp"
+#include "platform/sprite_runs.hpp"
 
 #include <SDL.h>
 
@@ -34,26 +35,21 @@ class sdl_renderer final : public renderer {
 
     SDL_Renderer* handle() const { return r_; }
 
-    // The visible pixels of one frame: per row, runs of opaque and of partly transparent
-    // pixels; wholly transparent ones leave the screen untouched in every blend, so they go.
-    struct run {
-        std::int16_t x0, x1;
-        bool opaque;
-    };
-    struct frame_runs {
-        std::vector<std::uint32_t> row_start; // height + 1 offsets into runs
-        std::vector<run> runs;
-        bool solid = false; // every pixel opaque: rows are copied whole
-    };
-    // A sprite as drawn with one mirroring (bit 0 across, bit 1 upside down).
+    // A sprite as drawn with one mirroring (bit 0 across, bit 1 upside down), when the build
+    // made no run tables for it.
     struct prepared {
-        std::vector<std::vector<std::uint32_t>> mirrored; // empty when not mirrored
-        std::vector<frame_runs> runs;
+        std::vector<std::uint32_t> mirrored; // every frame; empty when not mirrored
+        run_table runs;
     };
 
   private:
     SDL_Texture* texture_for(const sprite& s);
-    const prepared& prepare(const sprite& s, int flip);
+    // A frame's pixels and runs as drawn with one mirroring.
+    struct frame_view {
+        const std::uint32_t* pixels;
+        frame_runs runs;
+    };
+    frame_view prepare(const sprite& s, int frame, int flip);
     // SDL's queued draws must land before pixels are written behind its back.
     void sync();
     void blit_direct(const sprite& s, int frame, int flip, float fx, float fy, color tint,
