@@ -1,4 +1,5 @@
-// The software screen's own sprite drawing against SDL's renderer doing the same draws.
+// The software screen's own sprite drawing against SDL's renderer doing the same draws, with the
+// runs it builds and with run tables given as the build gives them.
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include <gtest/gtest.h>
@@ -64,8 +65,22 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
     const sprite spr = test_sprite(13, 9, 2, 99), single = test_sprite(7, 11, 1, 5, 7);
     const sprite wide = test_sprite(30, 6, 2, 3, 9);
     const sprite solid = test_sprite(9, 8, 2, 11, 1, 0xFF000000u);
+    // The same sprites carrying run tables, as the build gives its own.
+    std::vector<run_table> tables(4);
+    auto with_runs = [&](const sprite& plain, run_table& t) {
+        sprite b = plain;
+        for (int f = 0; f < b.frame_count(); ++f)
+            append_runs(b.frames[f].data(), b.width, b.height, t);
+        b.runs = t.view();
+        return b;
+    };
+    const sprite baked[] = {with_runs(spr, tables[0]), with_runs(single, tables[1]),
+                            with_runs(wide, tables[2]), with_runs(solid, tables[3])};
+    bool use_baked = false;
     auto pick = [&](int frame) -> const sprite& {
-        return frame == 2 ? single : frame > 4 ? solid : frame > 2 ? wide : spr;
+        const int k = frame == 2 ? 1 : frame > 4 ? 3 : frame > 2 ? 2 : 0;
+        if (use_baked) return baked[k];
+        return k == 1 ? single : k == 3 ? solid : k == 2 ? wide : spr;
     };
     const color red{255, 40, 0};
     const draw draws[] = {
@@ -97,8 +112,9 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
         {20, 2, 1, 1, 0, red, 1, 5},             // opaque, tinted
         {30, 33, -1, 1, 0, white, 1, 6},         // opaque, mirrored
     };
-    screen sdl_only(false), direct(true);
-    for (screen* s : {&sdl_only, &direct}) {
+    screen sdl_only(false), direct(true), direct_baked(true);
+    for (screen* s : {&sdl_only, &direct, &direct_baked}) {
+        use_baked = s == &direct_baked;
         s->r->begin_frame(color{10, 20, 30});
         s->r->draw_sprite(back, 0, back.origin_x, back.origin_y, 1, 1, 0, white, 1);
         s->r->fill_rect(5, 5, 15, 12, color{0, 200, 0}, 0.5);
@@ -107,14 +123,16 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
                               d.tint, d.alpha);
         s->r->end_frame();
     }
-    int differing = 0;
-    for (int y = 0; y < screen_h; ++y)
-        differing +=
-            std::memcmp(
-                static_cast<std::uint8_t*>(sdl_only.surface->pixels) + y * sdl_only.surface->pitch,
-                static_cast<std::uint8_t*>(direct.surface->pixels) + y * direct.surface->pitch,
-                screen_w * 4) != 0;
-    EXPECT_EQ(differing, 0) << "rows that differ";
+    for (const screen* s : {&direct, &direct_baked}) {
+        int differing = 0;
+        for (int y = 0; y < screen_h; ++y)
+            differing +=
+                std::memcmp(static_cast<std::uint8_t*>(sdl_only.surface->pixels) +
+                                y * sdl_only.surface->pitch,
+                            static_cast<std::uint8_t*>(s->surface->pixels) + y * s->surface->pitch,
+                            screen_w * 4) != 0;
+        EXPECT_EQ(differing, 0) << "rows that differ" << (s == &direct ? "" : ", with run tables");
+    }
 }
 
 } // namespace
