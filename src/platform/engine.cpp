@@ -191,8 +191,8 @@ void engine::run_overlaps() {
     // Both kinds come from the room's per-kind lists. The second kind's instances are taken
     // as they stand when the pair starts: one that a handler destroys is still skipped, and
     // instances created or changed into that kind during the pass are not added. Collision
-    // boxes depend on nothing but the instance, so each is worked out once and kept until a
-    // handler runs, which may move anything.
+    // boxes depend on nothing but the instance, so each box, and whether there is one, is
+    // worked out once and kept until a handler runs, which may move or destroy anything.
     std::uint64_t handlers_run = 0;
     for (overlap_pair& pair : overlaps_) {
         if (!pair.first) pair.first = kinds.find(pair.kind);
@@ -208,19 +208,20 @@ void engine::run_overlaps() {
             std::uint64_t a_box_at = ~std::uint64_t{0};
             for (overlap_other& o : overlap_others_) {
                 instance* b = o.inst;
-                if (a.destroyed()) break;
-                if (b == &a || b->destroyed() || !b->has_collision()) continue;
+                if (o.box_at != handlers_run) {
+                    o.collides = !b->destroyed() && b->has_collision();
+                    if (o.collides) o.b = b->collision_box();
+                    o.box_at = handlers_run;
+                }
+                if (!o.collides || b == &a) continue;
                 if (a_box_at != handlers_run) {
                     a_box = a.collision_box();
                     a_box_at = handlers_run;
                 }
-                if (o.box_at != handlers_run) {
-                    o.b = b->collision_box();
-                    o.box_at = handlers_run;
-                }
                 if (a_box.overlaps(o.b)) {
                     a.on_overlap(*b);
                     ++handlers_run;
+                    if (a.destroyed()) break;
                 }
             }
         });

@@ -108,7 +108,8 @@ class engine {
     struct overlap_other {
         instance* inst;
         box b{};
-        std::uint64_t box_at = ~std::uint64_t{0}; // handlers run when `b` was worked out
+        bool collides = false;                    // live, with a collision box `b`
+        std::uint64_t box_at = ~std::uint64_t{0}; // handlers run when that was worked out
     };
     std::vector<overlap_pair> overlaps_;
     std::vector<overlap_other> overlap_others_; // kept between ticks for its storage
