@@ -33,12 +33,10 @@ void game::start() {
     world.create("control_game", 0, 0);
 }
 
-control_game* game::director() const {
-    if (director_id_ != director_ref.id || director_at_ != world.changes()) {
-        director_ = world.get<control_game>(director_ref);
-        director_id_ = director_ref.id;
-        director_at_ = world.changes();
-    }
+control_game* game::find_director() const {
+    director_ = world.get<control_game>(director_ref);
+    director_id_ = director_ref.id;
+    director_at_ = world.changes();
     return director_;
 }
 

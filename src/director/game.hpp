@@ -23,7 +23,10 @@ class game : public engine {
     // Creates the director, which runs the start-up sequence and enters the play room.
     void start();
 
-    control_game* director() const;
+    control_game* director() const {
+        if (director_id_ == director_ref.id && director_at_ == world.changes()) return director_;
+        return find_director();
+    }
 
     // State that belongs to one subsystem (the roster, the achievement tables, ...): one T per
     // game, made on first use, so no subsystem needs a global.
@@ -40,6 +43,7 @@ class game : public engine {
 
   private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
+    control_game* find_director() const;
     // Kinds ask for the director many times a tick: the answer is kept until the room changes.
     mutable control_game* director_ = nullptr;
     mutable std::int64_t director_id_ = -1;
