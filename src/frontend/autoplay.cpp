@@ -96,22 +96,32 @@ int frozen_ticks(const baddie& b) {
 event first_event(const bag_track& bag, const std::vector<baddie_track>& bad,
                   const std::vector<bool>& bad_taken, const std::vector<pickup_track>& pick,
                   const std::vector<bool>& pick_taken, double view_bottom, double shrink) {
+    // The planner asks this thousands of times a tick, mostly with all but one target spoken
+    // for: list the free ones once (in their order, so the first hit found stays the same).
+    thread_local std::vector<std::size_t> free_bad, free_pick;
+    free_bad.clear();
+    free_pick.clear();
+    for (std::size_t k = 0; k < bad.size(); ++k)
+        if (!bad_taken[k]) free_bad.push_back(k);
+    for (std::size_t k = 0; k < pick.size(); ++k)
+        if (!pick_taken[k]) free_pick.push_back(k);
+    if (free_bad.empty() && free_pick.empty()) return {};
     for (int j = bag.from; j <= horizon; ++j) {
         // Gone once its box lay wholly below the view at the end of the tick before.
         if (j > bag.from && bag.y_at(j - 1) + bag.e.t > view_bottom) return {};
         double y = bag.y_at(j);
         double l = bag.x + bag.e.l + shrink, r = bag.x + bag.e.r - shrink;
         double t = y + bag.e.t, b = y + bag.e.b;
-        for (std::size_t k = 0; k < bad.size(); ++k) {
+        for (std::size_t k : free_bad) {
             const baddie_track& u = bad[k];
-            if (bad_taken[k] || j > u.dies_at) continue;
+            if (j > u.dies_at) continue;
             if (overlaps(l, t, r, b, u.left, u.top_at(j), u.right, u.bottom_at(j)))
                 return {event::hit_baddie, static_cast<int>(k), j};
         }
-        for (std::size_t k = 0; k < pick.size(); ++k) {
+        for (std::size_t k : free_pick) {
             const pickup_track& p = pick[k];
             double s = p.scale[static_cast<std::size_t>(j)];
-            if (pick_taken[k] || s <= 0) continue;
+            if (s <= 0) continue;
             const double px = p.who->x, py = p.who->y;
             if (overlaps(l, t, r, b, px + p.full.l * s, py + p.full.t * s, px + p.full.r * s,
                          py + p.full.b * s))
