@@ -110,26 +110,19 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    // The frame is drawn in memory by the same software screen as the headless screenshots (so
-    // the window shows exactly their pixels), then handed to the window's renderer once as a
-    // texture, which only scales it into the letterbox.
-    software_screen screen(W, H);
-    SDL_Renderer* sdl =
-        SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl) sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
-    SDL_Texture* frame =
-        sdl ? SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, W, H)
-            : nullptr;
-    if (!screen.ok() || !frame) {
+    SDL_Renderer* sdl = SDL_CreateRenderer(
+        win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdl) sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdl) {
         std::fprintf(stderr, "rivetfall: cannot create a renderer (%s)\n", SDL_GetError());
-        if (sdl) SDL_DestroyRenderer(sdl);
         SDL_DestroyWindow(win);
         return 1;
     }
-    SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
-    // The screen is opaque; the alpha that blending leaves in it must not reach the window.
-    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_Texture* target =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, W, H);
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
     {
+        sdl_renderer backend(sdl);
         std::map<SDL_FingerID, int> fingers; // touch points in slots 0 to 4
         std::array<bool, input_state::slots> slot_used{};
 
@@ -350,9 +343,9 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
             }
             redraw = false;
 
-            g.draw(screen.target());
-            const SDL_Surface* pixels = screen.surface();
-            SDL_UpdateTexture(frame, nullptr, pixels->pixels, pixels->pitch);
+            SDL_SetRenderTarget(sdl, target);
+            g.draw(backend);
+            SDL_SetRenderTarget(sdl, nullptr);
             int ow = 1, oh = 1;
             SDL_GetRendererOutputSize(sdl, &ow, &oh);
             lb = fit(ow, oh, W, H);
@@ -360,7 +353,7 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
             SDL_RenderClear(sdl);
             SDL_FRect dst{static_cast<float>(lb.x), static_cast<float>(lb.y),
                           static_cast<float>(W * lb.scale), static_cast<float>(H * lb.scale)};
-            SDL_RenderCopyF(sdl, frame, nullptr, &dst);
+            SDL_RenderCopyF(sdl, target, nullptr, &dst);
             SDL_RenderPresent(sdl);
             if (frame_log) {
                 // Measuring smoothness: the interval between presented frames, in microseconds.
@@ -381,7 +374,7 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
             SDL_GameControllerClose(pad);
     }
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_DestroyTexture(frame);
+    SDL_DestroyTexture(target);
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(win);
     return 0;

@@ -74,8 +74,6 @@ class software_screen {
     software_screen& operator=(const software_screen&) = delete;
     bool ok() const { return renderer_ != nullptr; }
     sdl_renderer& target() { return *renderer_; }
-    // The drawn pixels (RGBA32), e.g. for a window to show.
-    const SDL_Surface* surface() const { return surface_; }
     // Writes the surface as a PNG; false with *error on failure.
     bool write_png(const std::string& path, std::string* error) const;
 
