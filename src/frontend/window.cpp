@@ -335,7 +335,8 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                 redraw = true;
             }
             if (!redraw) {
-                // Nothing new to show: wait for the next tick without spinning.
+                // Nothing new to show: sleep until the next tick is due (vsync is only a hint on
+                // some drivers, and a minimised window does not wait for it).
                 double ahead = tick_seconds - acc -
                                static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
                 if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
@@ -363,13 +364,8 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                                  static_cast<double>(presented - last_present) * 1e6 / freq);
                 last_present = presented;
             }
-
-            // Our own limiter: sleep until the next tick is due (vsync is only a hint on some
-            // drivers, and a minimised window does not wait for it).
-            double ahead =
-                tick_seconds - acc - static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
-            if (ahead > 0.002) SDL_Delay(static_cast<Uint32>((ahead - 0.001) * 1000));
         }
+        if (frame_log) std::fclose(frame_log);
         for (auto& [id, pad] : pads)
             SDL_GameControllerClose(pad);
     }
