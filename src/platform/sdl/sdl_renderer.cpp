@@ -143,50 +143,46 @@ static inline __m128i alpha_lanes(__m128i px16) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
 }
 
-// Only for pixels neither wholly transparent nor opaque.
-static int blend_plain_4(std::uint32_t* d, const std::uint32_t* p, int n) {
-    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF);
-    const __m128i alpha_ff = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+// Runs `blend_half(source, destination)` over two pixels widened to 16-bit lanes, four pixels
+// at a time; returns how many pixels it did.
+template <class BlendHalf>
+static inline int blend_4(std::uint32_t* d, const std::uint32_t* p, int n, BlendHalf blend_half) {
+    const __m128i zero = _mm_setzero_si128();
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        __m128i out[2];
-        for (int h = 0; h < 2; ++h) {
-            __m128i s16 = h ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
-            __m128i d16 = h ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero);
-            __m128i a = alpha_lanes(s16);
-            __m128i sw = _mm_or_si128(a, alpha_ff), dw = _mm_xor_si128(a, ff);
-            out[h] = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, sw), 8),
-                                   _mm_srli_epi16(_mm_mullo_epi16(d16, dw), 8));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(out[0], out[1]));
+        __m128i lo = blend_half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero));
+        __m128i hi = blend_half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
     }
     return i;
 }
 
+// Only for pixels neither wholly transparent nor opaque.
+static int blend_plain_4(std::uint32_t* d, const std::uint32_t* p, int n) {
+    const __m128i ff = _mm_set1_epi16(0xFF);
+    const __m128i alpha_ff = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
+    return blend_4(d, p, n, [&](__m128i s16, __m128i d16) {
+        __m128i a = alpha_lanes(s16);
+        __m128i sw = _mm_or_si128(a, alpha_ff), dw = _mm_xor_si128(a, ff);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, sw), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(d16, dw), 8));
+    });
+}
+
 static int blend_modulated_4(std::uint32_t* d, const std::uint32_t* p, int n, color tint,
                              std::uint32_t ma) {
-    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF);
+    const __m128i ff = _mm_set1_epi16(0xFF);
     const __m128i alpha_ff = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
     const __m128i mod = _mm_set_epi16(static_cast<short>(ma), tint.b, tint.g, tint.r,
                                       static_cast<short>(ma), tint.b, tint.g, tint.r);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        __m128i out[2];
-        for (int h = 0; h < 2; ++h) {
-            __m128i s16 = h ? _mm_unpackhi_epi8(s, zero) : _mm_unpacklo_epi8(s, zero);
-            __m128i d16 = h ? _mm_unpackhi_epi8(t, zero) : _mm_unpacklo_epi8(t, zero);
-            __m128i m = div255(_mm_mullo_epi16(s16, mod));
-            __m128i a = alpha_lanes(m);
-            m = div255(_mm_mullo_epi16(m, _mm_or_si128(a, alpha_ff)));
-            out[h] = _mm_add_epi16(m, div255(_mm_mullo_epi16(d16, _mm_xor_si128(a, ff))));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(out[0], out[1]));
-    }
-    return i;
+    return blend_4(d, p, n, [&](__m128i s16, __m128i d16) {
+        __m128i m = div255(_mm_mullo_epi16(s16, mod));
+        __m128i a = alpha_lanes(m);
+        m = div255(_mm_mullo_epi16(m, _mm_or_si128(a, alpha_ff)));
+        return _mm_add_epi16(m, div255(_mm_mullo_epi16(d16, _mm_xor_si128(a, ff))));
+    });
 }
 #else
 static int blend_plain_4(std::uint32_t*, const std::uint32_t*, int) {
