@@ -2,6 +2,7 @@ list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/animation.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/assets.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/canvas.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/damage_grid.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/engine.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/folder_sync.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/ini_store.cpp

@@ -53,6 +53,15 @@ struct screen {
     std::unique_ptr<sdl_renderer> r;
 };
 
+int differing_rows(const screen& a, const screen& b) {
+    int rows = 0;
+    for (int y = 0; y < screen_h; ++y)
+        rows += std::memcmp(static_cast<std::uint8_t*>(a.surface->pixels) + y * a.surface->pitch,
+                            static_cast<std::uint8_t*>(b.surface->pixels) + y * b.surface->pitch,
+                            screen_w * 4) != 0;
+    return rows;
+}
+
 struct draw {
     double x, y, xscale, yscale, angle;
     color tint;
@@ -97,16 +106,14 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
         {30, 10, -1, 1, 0, white, 1, 0},         // mirrored
         {30, 30, 1, -1, 0, red, 1, 1},           // upside down, tinted
         {-1.5, 35, -1, 1, 0, white, 0.6, 1},     // mirrored, faded, clipped
-        {24, 20, 2, 1.5, 0, white, 1, 0},        // scaled
+        {24, 20, 2, 1.5, 0, white, 1, 0},        // scaled inside the screen
+        {18, 8, 1.3, 2, 0, red, 0.7, 3},         // long runs, scaled
         {30, 12, 0.95, 0.7, 0, red, 0.6, 1},     // shrunk, tinted and faded
         {9.3, 30.8, 1.05, 1.05, 0, white, 1, 1}, // scaled, but no bigger in whole pixels
-        {44, 3, 1.6, 1.6, 0, white, 1, 0},       // scaled across the edge
-        {24, 20, 1, 1, 30, white, 1, 1},         // rotated
         {10, 20, 1, 1, 0, white, 1, 3},          // long runs
         {20, 24, -1, 1, 0, white, 1, 4},         // long runs, mirrored
         {10, 28, 1, 1, 0, red, 1, 4},            // long runs, tinted
         {25, 8, -1, 1, 0, white, 0.4, 3},        // long runs, mirrored and faded
-        {6, 2, 1.3, 2, 0, red, 0.7, 3},          // long runs, scaled
         {-2.5, 30, 1, 1, 0, white, 1, 5},        // opaque, clipped
         {44, 36, 1, 1, 0, white, 1, 6},          // opaque, clipped at the corner
         {20, 2, 1, 1, 0, red, 1, 5},             // opaque, tinted
@@ -123,15 +130,60 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
                               d.tint, d.alpha);
         s->r->end_frame();
     }
-    for (const screen* s : {&direct, &direct_baked}) {
-        int differing = 0;
-        for (int y = 0; y < screen_h; ++y)
-            differing +=
-                std::memcmp(static_cast<std::uint8_t*>(sdl_only.surface->pixels) +
-                                y * sdl_only.surface->pitch,
-                            static_cast<std::uint8_t*>(s->surface->pixels) + y * s->surface->pitch,
-                            screen_w * 4) != 0;
-        EXPECT_EQ(differing, 0) << "rows that differ" << (s == &direct ? "" : ", with run tables");
+    for (const screen* s : {&direct, &direct_baked})
+        EXPECT_EQ(differing_rows(sdl_only, *s), 0)
+            << "rows that differ" << (s == &direct ? "" : ", with run tables");
+}
+
+// Turned and stretched sprites show, in each screen pixel, the sprite pixel under its middle.
+TEST(software_screen, turns_and_stretches_by_the_nearest_pixel) {
+    sprite s = test_sprite(3, 2, 1, 1, 1, 0xFF000000u);
+    s.origin_x = s.origin_y = 0;
+    auto src = [&](int i, int j) { return s.frames[0][static_cast<std::size_t>(j * 3 + i)]; };
+    screen out(true);
+    auto at = [&](int x, int y) {
+        return static_cast<const std::uint32_t*>(out.surface->pixels)[y * screen_w + x];
+    };
+    out.r->begin_frame(black);
+    out.r->draw_sprite(s, 0, 10, 10, 1, 1, 90, white, 1); // a quarter turn, anticlockwise
+    out.r->draw_sprite(s, 0, 30, 20, -2, 1, 0, white, 1); // mirrored about the origin, doubled
+    out.r->draw_sprite(s, 0, 46, 30, 2, 2, 0, white, 1);  // across the right edge
+    out.r->end_frame();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_EQ(at(10 + j, 9 - i), src(i, j)) << "turned " << i << "," << j;
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(at(29 - 2 * i - k, 20 + j), src(i, j)) << "mirrored " << i << "," << j;
+        }
+    EXPECT_EQ(at(47, 31), src(0, 0));
+    EXPECT_EQ(at(10, 10), SDL_MapRGBA(out.surface->format, 0, 0, 0, 255)); // outside the turn
+}
+
+// Frame after frame, the software screen redraws only what changed; the picture must stay the
+// one drawn whole, for every kind of draw, moving, turning, still, appearing and vanishing.
+TEST(software_screen, frames_drawn_in_part_match_frames_drawn_whole) {
+    const sprite back = test_sprite(screen_w, screen_h, 1, 7, 6);
+    const sprite spr = test_sprite(13, 9, 2, 99), wide = test_sprite(30, 6, 2, 3, 9);
+    screen whole(true), in_part(true);
+    for (int k = 0; k < 16; ++k) {
+        whole.r->redraw_all();
+        for (screen* s : {&whole, &in_part}) {
+            sdl_renderer& r = *s->r;
+            r.begin_frame(color{10, 20, 30});
+            r.draw_sprite(back, 0, back.origin_x, back.origin_y, 1, 1, 0, white, 1);
+            r.fill_rect(5 + k * 0.6, 5, 15 + k * 0.6, 12, color{0, 200, 0}, 0.5);
+            r.draw_sprite(spr, k % 2, 3 + k * 2.3, 20, 1, 1, 0, white, 1);    // moving
+            r.draw_sprite(spr, 0, 30, 8, 1, 1, k * 17.0, white, 1);           // turning
+            r.draw_sprite(wide, 1, 40 - k * 3.1, 30, -1, 1.4, 0, white, 0.7); // across edge
+            r.draw_sprite(spr, 1, 12, 14 + k * 0.4, 1.5, 1.5, 0, color{255, 40, 0}, 1); // scaled
+            if (k % 5 != 2) r.draw_sprite(spr, 0, 24, 30, 1, 1, 0, white, 1);           // blinking
+            const point quad[4] = {{2.0 + k, 30}, {14.0 + k, 28}, {16.0 + k, 38}, {1.0 + k, 39}};
+            r.draw_sprite_quad(spr, 1, quad, white, 0.8);
+            r.draw_line(0, k * 2.5, 47, 39 - k * 2.0, color{255, 255, 0}, 1);
+            if (k > 8) r.draw_sprite(spr, 0, 6, 6, 1, 1, 0, white, 0.5); // late arrival
+            r.end_frame();
+        }
+        EXPECT_EQ(differing_rows(whole, in_part), 0) << "frame " << k;
     }
 }
 

@@ -2,8 +2,10 @@
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -81,16 +83,6 @@ void sdl_renderer::sync() {
     if (!queued_) return;
     SDL_RenderFlush(r_);
     queued_ = false;
-}
-
-void sdl_renderer::end_frame() {
-    if (screen_) sync();
-}
-
-void sdl_renderer::begin_frame(color c) {
-    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
-    SDL_RenderClear(r_);
-    queued_ = true;
 }
 
 // SDL's blend of an unmodulated RGBA32 pixel onto RGBA32 (its MMX blitter): each channel
@@ -194,11 +186,11 @@ static int blend_modulated_4(std::uint32_t*, const std::uint32_t*, int, color, s
 #endif
 
 void sdl_renderer::blit_direct(const sprite& s, int frame, int flip, float fx, float fy, color tint,
-                               Uint8 alpha) {
+                               Uint8 alpha, const pixel_rect& clip) {
     // SDL truncates the rectangle to whole pixels, then clips it to the screen.
     int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
-    int cx0 = std::max(0, -dx), cx1 = std::min(s.width, screen_->w - dx);
-    int cy0 = std::max(0, -dy), cy1 = std::min(s.height, screen_->h - dy);
+    int cx0 = std::max(0, clip.x0 - dx), cx1 = std::min(s.width, clip.x1 - dx);
+    int cy0 = std::max(0, clip.y0 - dy), cy1 = std::min(s.height, clip.y1 - dy);
     if (cx0 >= cx1 || cy0 >= cy1) return;
     sync();
     const frame_view view = prepare(s, frame, flip);
@@ -254,7 +246,9 @@ static Uint8 alpha8(double a) {
 }
 
 void sdl_renderer::blit_scaled(const sprite& s, int frame, int dx, int dy, int dw, int dh,
-                               color tint, Uint8 alpha) {
+                               color tint, Uint8 alpha, const pixel_rect& clip) {
+    const pixel_rect r = intersect({dx, dy, dx + dw, dy + dh}, clip);
+    if (r.empty()) return;
     sync();
     // SDL's nearest-pixel stepping in 16.16 fixed point, from the middle of the first pixel,
     // and its general blend for every pixel: a scaled copy never takes the faster blitters.
@@ -263,46 +257,279 @@ void sdl_renderer::blit_scaled(const sprite& s, int frame, int dx, int dy, int d
     std::uint32_t incy =
         (static_cast<std::uint32_t>(s.height) << 16) / static_cast<std::uint32_t>(dh);
     const std::uint32_t* src = s.frames[frame].data();
-    std::uint32_t posy = incy / 2;
-    for (int y = 0; y < dh; ++y, posy += incy) {
+    const std::uint32_t startx = incx / 2 + static_cast<std::uint32_t>(r.x0 - dx) * incx;
+    std::uint32_t posy = incy / 2 + static_cast<std::uint32_t>(r.y0 - dy) * incy;
+    for (int y = r.y0; y < r.y1; ++y, posy += incy) {
         const std::uint32_t* srow = src + static_cast<std::size_t>(posy >> 16) * s.width;
-        auto* d =
-            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen_->pixels) +
-                                             static_cast<std::ptrdiff_t>(dy + y) * screen_->pitch) +
-            dx;
-        std::uint32_t posx = incx / 2;
-        for (int x = 0; x < dw; ++x, posx += incx) {
+        auto* d = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen_->pixels) +
+                                                   static_cast<std::ptrdiff_t>(y) * screen_->pitch);
+        std::uint32_t posx = startx;
+        for (int x = r.x0; x < r.x1; ++x, posx += incx) {
             std::uint32_t p = srow[posx >> 16];
             if (p >> 24) d[x] = blend_modulated(p, d[x], tint, alpha);
         }
     }
 }
 
+void sdl_renderer::blit_turned(const sprite& s, int frame, double x, double y, double xscale,
+                               double yscale, double angle, color tint, Uint8 alpha,
+                               const pixel_rect& clip) {
+    sync();
+    // A screen pixel's middle, taken from the origin, turned back and unscaled, lands on the
+    // sprite pixel it shows; along a row that point moves by a constant step.
+    const double rad = angle * std::numbers::pi / 180, cs = std::cos(rad), sn = std::sin(rad);
+    const double ux = cs / xscale, uy = sn / yscale;  // per screen pixel to the right
+    const double vx = -sn / xscale, vy = cs / yscale; // per screen pixel down
+    const std::uint32_t* src = s.frames[frame].data();
+    const double w = s.width, h = s.height;
+    for (int py = clip.y0; py < clip.y1; ++py) {
+        const double ry = py + 0.5 - y, rx = clip.x0 + 0.5 - x;
+        double sx = s.origin_x + rx * ux + ry * vx, sy = s.origin_y + rx * uy + ry * vy;
+        auto* d =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen_->pixels) +
+                                             static_cast<std::ptrdiff_t>(py) * screen_->pitch);
+        for (int px = clip.x0; px < clip.x1; ++px, sx += ux, sy += uy) {
+            if (!(sx >= 0 && sx < w && sy >= 0 && sy < h)) continue;
+            const std::uint32_t p =
+                src[static_cast<std::size_t>(sy) * s.width + static_cast<std::size_t>(sx)];
+            if (p >> 24) d[px] = blend_modulated(p, d[px], tint, alpha);
+        }
+    }
+}
+
+// The drawing of a software frame.
+//
+// The draws are kept, each with the area it may change, and drawn at the frame's end into the
+// parts of the screen that differ from the last frame (damage_grid). Every draw is made in
+// order over all those parts before the next one starts, so each pixel sees the same draws in
+// the same order as a frame drawn whole: the picture is the same to the byte. The draws written
+// here and the filled rectangles are cut to each part; SDL's quads and lines cannot be cut
+// exactly, so their whole area is redrawn with them.
+
+void sdl_renderer::begin_frame(color c) {
+    if (screen_) {
+        calls_.clear();
+        draw_call clear;
+        clear.how = draw_call::kind::clear;
+        clear.tint = c;
+        clear.area = {0, 0, screen_->w, screen_->h};
+        calls_.push_back(clear);
+        return;
+    }
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(r_);
+    queued_ = true;
+}
+
+void sdl_renderer::end_frame() {
+    if (screen_) draw_frame();
+}
+
+void sdl_renderer::record(draw_call c) {
+    c.area = intersect(c.area, {0, 0, screen_->w, screen_->h});
+    if (!c.area.empty()) calls_.push_back(c);
+}
+
+namespace {
+
+// What a draw shows, folded into one word for the damage grid.
+struct key_builder {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    void add(std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull + (h >> 29); }
+    void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
+    void add(const void* p) {
+        add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
+    }
+};
+
+// The pixels a rectangle of fractional corners can reach, with a pixel to spare for rounding.
+pixel_rect reach(double x0, double y0, double x1, double y1, int spare) {
+    auto lo = [&](double v) {
+        return static_cast<int>(std::clamp(std::floor(v), -1e6, 1e6)) - spare;
+    };
+    auto hi = [&](double v) {
+        return static_cast<int>(std::clamp(std::ceil(v), -1e6, 1e6)) + spare;
+    };
+    return {lo(std::min(x0, x1)), lo(std::min(y0, y1)), hi(std::max(x0, x1)), hi(std::max(y0, y1))};
+}
+
+} // namespace
+
+void sdl_renderer::draw_frame() {
+    damage_.begin(screen_->w, screen_->h);
+    for (const draw_call& c : calls_) {
+        key_builder k;
+        k.add(static_cast<std::uint64_t>(c.how) | static_cast<std::uint64_t>(c.quad) << 8 |
+              static_cast<std::uint64_t>(c.line) << 9 | static_cast<std::uint64_t>(c.flip) << 10 |
+              static_cast<std::uint64_t>(c.frame) << 16);
+        k.add(c.s);
+        k.add(static_cast<std::uint64_t>(c.tint.r | c.tint.g << 8 | c.tint.b << 16));
+        k.add(c.alpha);
+        switch (c.how) {
+        case draw_call::kind::clear:
+            break;
+        case draw_call::kind::direct: // only the whole pixels it lands on matter
+            k.add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(static_cast<int>(c.fx))) |
+                  static_cast<std::uint64_t>(static_cast<std::uint32_t>(static_cast<int>(c.fy)))
+                      << 32);
+            break;
+        case draw_call::kind::scaled:
+            k.add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.dx)) |
+                  static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.dy)) << 32);
+            k.add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.dw)) |
+                  static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.dh)) << 32);
+            break;
+        case draw_call::kind::turned:
+        case draw_call::kind::fill:
+        case draw_call::kind::whole:
+            for (double v : c.v)
+                k.add(v);
+            break;
+        }
+        damage_.add(k.h, c.area);
+    }
+    damage_.finish();
+    // A whole draw touching a redrawn part makes its whole area redrawn, which may reach more
+    // whole draws.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const draw_call& c : calls_)
+            if (c.how == draw_call::kind::whole && damage_.touches(c.area) &&
+                !damage_.covers(c.area)) {
+                damage_.damage(c.area);
+                grew = true;
+            }
+    }
+    redrawn_ = damage_.rects();
+    for (const draw_call& c : calls_) {
+        if (c.how == draw_call::kind::whole) {
+            if (damage_.touches(c.area)) draw_by_sdl(c);
+            continue;
+        }
+        if (!damage_.touches(c.area)) continue;
+        for (const pixel_rect& part : redrawn_) {
+            const pixel_rect clip = intersect(part, c.area);
+            if (!clip.empty()) draw_clipped(c, clip);
+        }
+    }
+    sync();
+}
+
+void sdl_renderer::draw_clipped(const draw_call& c, const pixel_rect& clip) {
+    switch (c.how) {
+    case draw_call::kind::clear: {
+        sync();
+        SDL_Rect r{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+        SDL_FillRect(screen_, &r, SDL_MapRGBA(screen_->format, c.tint.r, c.tint.g, c.tint.b, 255));
+        break;
+    }
+    case draw_call::kind::direct:
+        blit_direct(*c.s, c.frame, c.flip, c.fx, c.fy, c.tint, alpha8(c.alpha), clip);
+        break;
+    case draw_call::kind::scaled:
+        blit_scaled(*c.s, c.frame, c.dx, c.dy, c.dw, c.dh, c.tint, alpha8(c.alpha), clip);
+        break;
+    case draw_call::kind::turned:
+        blit_turned(*c.s, c.frame, c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.tint, alpha8(c.alpha),
+                    clip);
+        break;
+    case draw_call::kind::fill: {
+        const SDL_Rect r{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+        SDL_RenderSetClipRect(r_, &r);
+        sdl_fill(c.v[0], c.v[1], c.v[2], c.v[3], c.tint, c.alpha);
+        SDL_RenderSetClipRect(r_, nullptr);
+        break;
+    }
+    case draw_call::kind::whole:
+        break;
+    }
+}
+
+void sdl_renderer::draw_by_sdl(const draw_call& c) {
+    if (c.quad) {
+        const point corners[4] = {
+            {c.v[0], c.v[1]}, {c.v[2], c.v[3]}, {c.v[4], c.v[5]}, {c.v[6], c.v[7]}};
+        sdl_quad(*c.s, c.frame, corners, c.tint, c.alpha);
+    } else if (c.line) {
+        sdl_line(c.v[0], c.v[1], c.v[2], c.v[3], c.tint, c.alpha);
+    }
+}
+
 void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, double xscale,
                                double yscale, double angle, color tint, double alpha) {
     if (xscale == 0 || yscale == 0) return;
+    if (!screen_) {
+        sdl_sprite(s, frame, x, y, xscale, yscale, angle, tint, alpha);
+        return;
+    }
     double ax = std::fabs(xscale), ay = std::fabs(yscale);
     // The origin stays at (x, y) whatever the mirroring.
     double ox = xscale < 0 ? (s.width - s.origin_x) * ax : s.origin_x * ax;
     double oy = yscale < 0 ? (s.height - s.origin_y) * ay : s.origin_y * ay;
     SDL_FRect dst{static_cast<float>(x - ox), static_cast<float>(y - oy),
                   static_cast<float>(s.width * ax), static_cast<float>(s.height * ay)};
-    int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
-    if (screen_ && angle == 0 && s.width <= 32767) {
+    draw_call c;
+    c.how = draw_call::kind::whole;
+    c.s = &s;
+    c.frame = frame;
+    c.flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    c.tint = tint;
+    c.alpha = alpha;
+    if (angle == 0 && s.width <= 32767) {
         // SDL truncates the rectangle to whole pixels: a scale that leaves the size as it was
         // is a plain copy to it.
         int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+        int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y);
         if (w == s.width && h == s.height) {
-            blit_direct(s, frame, flip, dst.x, dst.y, tint, alpha8(alpha));
+            c.how = draw_call::kind::direct;
+            c.fx = dst.x;
+            c.fy = dst.y;
+            c.area = {dx, dy, dx + w, dy + h};
+            record(c);
             return;
         }
-        int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y);
-        if (flip == 0 && w > 0 && h > 0 && w <= 65535 && h <= 65535 && dx >= 0 && dy >= 0 &&
+        if (c.flip == 0 && w > 0 && h > 0 && w <= 65535 && h <= 65535 && dx >= 0 && dy >= 0 &&
             dx + w <= screen_->w && dy + h <= screen_->h) {
-            blit_scaled(s, frame, dx, dy, w, h, tint, alpha8(alpha));
+            c.how = draw_call::kind::scaled;
+            c.dx = dx;
+            c.dy = dy;
+            c.dw = w;
+            c.dh = h;
+            c.area = {dx, dy, dx + w, dy + h};
+            record(c);
             return;
         }
     }
+    c.how = draw_call::kind::turned;
+    c.v[0] = x;
+    c.v[1] = y;
+    c.v[2] = xscale;
+    c.v[3] = yscale;
+    c.v[4] = angle;
+    // The rectangle turned about the origin.
+    const double rad = angle * std::numbers::pi / 180, cs = std::cos(rad), sn = std::sin(rad);
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int corner = 0; corner < 4; ++corner) {
+        double px = dst.x + ((corner & 1) ? dst.w : 0) - x,
+               py = dst.y + ((corner & 2) ? dst.h : 0) - y;
+        double rx = x + px * cs + py * sn, ry = y - px * sn + py * cs;
+        x0 = std::min(x0, rx);
+        y0 = std::min(y0, ry);
+        x1 = std::max(x1, rx);
+        y1 = std::max(y1, ry);
+    }
+    c.area = reach(x0, y0, x1, y1, 1);
+    record(c);
+}
+
+void sdl_renderer::sdl_sprite(const sprite& s, int frame, double x, double y, double xscale,
+                              double yscale, double angle, color tint, double alpha) {
+    double ax = std::fabs(xscale), ay = std::fabs(yscale);
+    double ox = xscale < 0 ? (s.width - s.origin_x) * ax : s.origin_x * ax;
+    double oy = yscale < 0 ? (s.height - s.origin_y) * ay : s.origin_y * ay;
+    SDL_FRect dst{static_cast<float>(x - ox), static_cast<float>(y - oy),
+                  static_cast<float>(s.width * ax), static_cast<float>(s.height * ay)};
+    int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
     SDL_Texture* t = texture_for(s);
     if (!t) return;
     queued_ = true;
@@ -319,6 +546,32 @@ void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, d
 
 void sdl_renderer::draw_sprite_quad(const sprite& s, int frame, const point c[4], color tint,
                                     double alpha) {
+    if (!screen_) {
+        sdl_quad(s, frame, c, tint, alpha);
+        return;
+    }
+    draw_call d;
+    d.how = draw_call::kind::whole;
+    d.quad = true;
+    d.s = &s;
+    d.frame = frame;
+    d.tint = tint;
+    d.alpha = alpha;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        d.v[2 * i] = c[i].x;
+        d.v[2 * i + 1] = c[i].y;
+        x0 = std::min(x0, c[i].x);
+        y0 = std::min(y0, c[i].y);
+        x1 = std::max(x1, c[i].x);
+        y1 = std::max(y1, c[i].y);
+    }
+    d.area = reach(x0, y0, x1, y1, 1);
+    record(d);
+}
+
+void sdl_renderer::sdl_quad(const sprite& s, int frame, const point c[4], color tint,
+                            double alpha) {
     SDL_Texture* t = texture_for(s);
     if (!t) return;
     queued_ = true;
@@ -338,6 +591,23 @@ void sdl_renderer::draw_sprite_quad(const sprite& s, int frame, const point c[4]
 }
 
 void sdl_renderer::fill_rect(double x1, double y1, double x2, double y2, color c, double alpha) {
+    if (!screen_) {
+        sdl_fill(x1, y1, x2, y2, c, alpha);
+        return;
+    }
+    draw_call d;
+    d.how = draw_call::kind::fill;
+    d.v[0] = x1;
+    d.v[1] = y1;
+    d.v[2] = x2;
+    d.v[3] = y2;
+    d.tint = c;
+    d.alpha = alpha;
+    d.area = reach(x1, y1, x2, y2, 1);
+    record(d);
+}
+
+void sdl_renderer::sdl_fill(double x1, double y1, double x2, double y2, color c, double alpha) {
     queued_ = true;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, alpha8(alpha));
@@ -347,6 +617,24 @@ void sdl_renderer::fill_rect(double x1, double y1, double x2, double y2, color c
 }
 
 void sdl_renderer::draw_line(double x1, double y1, double x2, double y2, color c, double alpha) {
+    if (!screen_) {
+        sdl_line(x1, y1, x2, y2, c, alpha);
+        return;
+    }
+    draw_call d;
+    d.how = draw_call::kind::whole;
+    d.line = true;
+    d.v[0] = x1;
+    d.v[1] = y1;
+    d.v[2] = x2;
+    d.v[3] = y2;
+    d.tint = c;
+    d.alpha = alpha;
+    d.area = reach(x1, y1, x2, y2, 2);
+    record(d);
+}
+
+void sdl_renderer::sdl_line(double x1, double y1, double x2, double y2, color c, double alpha) {
     queued_ = true;
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, alpha8(alpha));

@@ -1,6 +1,7 @@
 // The SDL drawing backend: the window's renderer, or a software renderer on a surface.
 #pragma once
 
+#include "platform/damage_grid.hpp"
 #include "platform/renderer.hpp"
 #include "platform/sprite_runs.hpp"
 
@@ -19,6 +20,8 @@ class sdl_renderer final : public renderer {
     explicit sdl_renderer(SDL_Renderer* r) : r_(r) {}
     // A software renderer drawing into `screen`: the common sprite draws write its pixels
     // directly, with the same arithmetic as SDL's blitters, and the rest goes through `r`.
+    // A frame (begin_frame, the draws, end_frame) is drawn at its end, and only where it differs
+    // from the frame before: the screen must hold the last frame's picture when it begins.
     sdl_renderer(SDL_Renderer* r, SDL_Surface* screen) : r_(r), screen_(screen) {}
     ~sdl_renderer() override;
     sdl_renderer(const sdl_renderer&) = delete;
@@ -35,6 +38,11 @@ class sdl_renderer final : public renderer {
 
     SDL_Renderer* handle() const { return r_; }
 
+    // The parts of the screen the last frame drew again (software drawing).
+    const std::vector<pixel_rect>& redrawn() const { return redrawn_; }
+    // The next frame is drawn whole: something else wrote to the screen.
+    void redraw_all() { damage_.invalidate(); }
+
     // A sprite as drawn with one mirroring (bit 0 across, bit 1 upside down), when the build
     // made no run tables for it.
     struct prepared {
@@ -43,6 +51,37 @@ class sdl_renderer final : public renderer {
     };
 
   private:
+    // One draw of a software frame, kept until the frame ends.
+    struct draw_call {
+        enum class kind : std::uint8_t {
+            clear,  // the whole screen
+            direct, // a sprite at its own size, written here
+            scaled, // a sprite stretched inside the screen, written here
+            turned, // a sprite turned, or stretched across the edge or mirrored: sampled here
+            fill,   // a rectangle, filled by SDL within each redrawn part
+            whole,  // quads and lines, drawn by SDL only where their whole area is redrawn
+        };
+        kind how = kind::whole;
+        bool quad = false, line = false; // the whole draws that are not sprites
+        const sprite* s = nullptr;
+        int frame = 0, flip = 0;
+        float fx = 0, fy = 0;               // direct: where SDL puts it
+        int dx = 0, dy = 0, dw = 0, dh = 0; // scaled
+        double v[8] = {};                   // turned, fill, whole: the arguments as given
+        color tint = white;
+        double alpha = 1;
+        pixel_rect area; // every pixel it may change
+    };
+    void record(draw_call c);
+    void draw_frame();
+    void draw_clipped(const draw_call& c, const pixel_rect& clip);
+    void draw_by_sdl(const draw_call& c);
+    void sdl_sprite(const sprite& s, int frame, double x, double y, double xscale, double yscale,
+                    double angle, color tint, double alpha);
+    void sdl_quad(const sprite& s, int frame, const point corners[4], color tint, double alpha);
+    void sdl_fill(double x1, double y1, double x2, double y2, color c, double alpha);
+    void sdl_line(double x1, double y1, double x2, double y2, color c, double alpha);
+
     SDL_Texture* texture_for(const sprite& s);
     // A frame's pixels and runs as drawn with one mirroring.
     struct frame_view {
@@ -53,16 +92,22 @@ class sdl_renderer final : public renderer {
     // SDL's queued draws must land before pixels are written behind its back.
     void sync();
     void blit_direct(const sprite& s, int frame, int flip, float fx, float fy, color tint,
-                     Uint8 alpha);
+                     Uint8 alpha, const pixel_rect& clip);
+    // Any sprite draw, by the nearest source pixel under the middle of each screen pixel.
+    void blit_turned(const sprite& s, int frame, double x, double y, double xscale, double yscale,
+                     double angle, color tint, Uint8 alpha, const pixel_rect& clip);
     // A rectangle inside the screen, of another size than the sprite's.
     void blit_scaled(const sprite& s, int frame, int dx, int dy, int dw, int dh, color tint,
-                     Uint8 alpha);
+                     Uint8 alpha, const pixel_rect& clip);
 
     SDL_Renderer* r_;
     SDL_Surface* screen_ = nullptr;
     bool queued_ = false;
     std::unordered_map<const sprite*, SDL_Texture*> cache_;
     std::unordered_map<const sprite*, std::array<prepared, 4>> prepared_;
+    std::vector<draw_call> calls_;
+    damage_grid damage_;
+    std::vector<pixel_rect> redrawn_;
 };
 
 // A logical screen drawn by SDL's software renderer into memory: screenshots, no display needed.
@@ -74,6 +119,7 @@ class software_screen {
     software_screen& operator=(const software_screen&) = delete;
     bool ok() const { return renderer_ != nullptr; }
     sdl_renderer& target() { return *renderer_; }
+    const SDL_Surface& surface() const { return *surface_; }
     // Writes the surface as a PNG; false with *error on failure.
     bool write_png(const std::string& path, std::string* error) const;
 

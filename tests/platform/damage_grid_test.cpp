@@ -1,0 +1,36 @@
+// The damage grid: which tiles a frame's draws changed, and the rectangles that cover them.
+#include "platform/damage_grid.hpp"
+
+#include <gtest/gtest.h>
+
+namespace rf {
+namespace {
+
+TEST(damage_grid, damages_the_tiles_whose_draws_changed) {
+    damage_grid g;
+    auto frame = [&](std::initializer_list<std::pair<std::uint64_t, pixel_rect>> draws) {
+        g.begin(64, 40); // 4 x 3 tiles, the last row 8 pixels high
+        for (const auto& [key, r] : draws)
+            g.add(key, r);
+        g.finish();
+        return g.rects();
+    };
+    const pixel_rect back{0, 0, 64, 40}, a{2, 2, 10, 10}, b{20, 20, 40, 30}, c{4, 20, 24, 24};
+    EXPECT_EQ(frame({{1, back}, {2, a}}), std::vector<pixel_rect>{back}) << "the first frame";
+    frame({{1, back}, {2, a}});
+    EXPECT_TRUE(g.clean()) << "the same draws";
+    EXPECT_EQ(frame({{1, back}, {2, b}, {3, c}}),
+              (std::vector<pixel_rect>{{0, 0, 16, 16}, {0, 16, 48, 32}}))
+        << "moved and new: old tiles and new ones";
+    EXPECT_EQ(frame({{1, back}, {3, c}, {2, b}}), (std::vector<pixel_rect>{{16, 16, 32, 32}}))
+        << "the same draws in another order, where they overlap";
+    EXPECT_EQ(frame({{1, back}, {3, c}, {2, b}, {4, {50, 0, 52, 40}}}),
+              (std::vector<pixel_rect>{{48, 0, 64, 40}}))
+        << "a column of tiles, the last row cut at the screen's edge";
+    g.invalidate();
+    EXPECT_EQ(frame({{1, back}, {3, c}, {2, b}, {4, {50, 0, 52, 40}}}),
+              std::vector<pixel_rect>{back});
+}
+
+} // namespace
+} // namespace rf
