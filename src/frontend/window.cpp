@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace rf {
 namespace {
@@ -39,6 +40,37 @@ letterbox fit(int out_w, int out_h, int w, int h) {
     lb.x = std::floor((out_w - w * s) / 2);
     lb.y = std::floor((out_h - h * s) / 2);
     return lb;
+}
+
+// Copies the parts of the screen its last frame redrew to the window surface, scaled by the
+// letterbox, or the whole screen and the bars around it; `shown` receives the window's parts
+// that changed (the whole window: one rectangle as big as the surface).
+void copy_to_window(SDL_Surface* ws, software_screen& screen, const letterbox& lb, bool whole,
+                    std::vector<SDL_Rect>& shown) {
+    shown.clear();
+    SDL_Surface& src = screen.surface();
+    const double s = lb.scale;
+    // Parts can be copied alone only where every screen pixel covers whole window pixels.
+    if (whole || s != std::floor(s)) {
+        SDL_FillRect(ws, nullptr, SDL_MapRGB(ws->format, 0, 0, 0));
+        SDL_Rect dst{static_cast<int>(lb.x), static_cast<int>(lb.y),
+                     static_cast<int>(std::lround(src.w * s)),
+                     static_cast<int>(std::lround(src.h * s))};
+        SDL_BlitScaled(&src, nullptr, ws, &dst);
+        shown.push_back({0, 0, ws->w, ws->h});
+        return;
+    }
+    const int k = static_cast<int>(s);
+    for (const pixel_rect& r : screen.target().redrawn()) {
+        SDL_Rect from{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_Rect to{static_cast<int>(lb.x) + r.x0 * k, static_cast<int>(lb.y) + r.y0 * k,
+                    from.w * k, from.h * k};
+        if (k == 1)
+            SDL_BlitSurface(&src, &from, ws, &to);
+        else
+            SDL_BlitScaled(&src, &from, ws, &to);
+        shown.push_back(to);
+    }
 }
 
 key key_of(SDL_Keycode k) {
@@ -110,19 +142,38 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_Renderer* sdl = SDL_CreateRenderer(
-        win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!sdl) sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (!sdl) {
-        std::fprintf(stderr, "rivetfall: cannot create a renderer (%s)\n", SDL_GetError());
-        SDL_DestroyWindow(win);
-        return 1;
+    // The logical screen is drawn in software, as for screenshots, and only the parts of it that
+    // changed are copied to the window: a busy frame of the game costs well under a millisecond
+    // that way, where a GPU driver emulated on the CPU spends many. Where the window gives no
+    // surface to copy to, SDL's renderer draws it into a texture instead.
+    // The window system's own surface: SDL would otherwise put a GPU texture behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    software_screen screen(W, H);
+    SDL_Renderer* sdl = nullptr;
+    SDL_Texture* target = nullptr;
+    if (!screen.ok() || !SDL_GetWindowSurface(win)) {
+        sdl = SDL_CreateRenderer(win, -1,
+                                 SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                     SDL_RENDERER_TARGETTEXTURE);
+        if (!sdl)
+            sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!sdl) {
+            std::fprintf(stderr, "rivetfall: cannot create a renderer (%s)\n", SDL_GetError());
+            SDL_DestroyWindow(win);
+            return 1;
+        }
+        target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, W, H);
+        SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
+    } else {
+        // The screen's alpha is what blending left; the window shows its colours only.
+        SDL_SetSurfaceBlendMode(&screen.surface(), SDL_BLENDMODE_NONE);
     }
-    SDL_Texture* target =
-        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, W, H);
-    SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
     {
-        sdl_renderer backend(sdl);
+        sdl_renderer gpu_backend(sdl);
+        renderer& backend = sdl ? static_cast<renderer&>(gpu_backend) : screen.target();
+        // The window surface the screen was last copied to whole; any other is copied whole.
+        SDL_Surface* copied_to = nullptr;
+        std::vector<SDL_Rect> shown;
         std::map<SDL_FingerID, int> fingers; // touch points in slots 0 to 4
         std::array<bool, input_state::slots> slot_used{};
 
@@ -160,10 +211,18 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
             pad_key(key::right, stick_right || dpad_right);
         };
 
+        auto output_size = [&](int& ow, int& oh) {
+            if (sdl) {
+                SDL_GetRendererOutputSize(sdl, &ow, &oh);
+            } else if (SDL_Surface* ws = SDL_GetWindowSurface(win)) {
+                ow = ws->w;
+                oh = ws->h;
+            }
+        };
         auto to_logical = [&](double wx, double wy, double& lx, double& ly) {
             int ww = 1, wh = 1, ow = 1, oh = 1;
             SDL_GetWindowSize(win, &ww, &wh);
-            SDL_GetRendererOutputSize(sdl, &ow, &oh);
+            output_size(ow, oh);
             double px = wx * ow / ww, py = wy * oh / wh; // window points to output pixels (HiDPI)
             lx = (px - lb.x) / lb.scale;
             ly = (py - lb.y) / lb.scale;
@@ -181,8 +240,10 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
                     auto* mb = dynamic_cast<mixer_backend*>(g.sound.backend());
                     Uint8 we = ev.window.event;
                     if (we == SDL_WINDOWEVENT_EXPOSED || we == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                        we == SDL_WINDOWEVENT_RESTORED)
+                        we == SDL_WINDOWEVENT_RESTORED) {
                         redraw = true;
+                        copied_to = nullptr;
+                    }
                     if (we == SDL_WINDOWEVENT_FOCUS_LOST || we == SDL_WINDOWEVENT_MINIMIZED)
                         request_focus_pause(g);
                     // A minimised game is silent; the player's own mute (M) is kept as it was.
@@ -344,25 +405,38 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
             }
             redraw = false;
 
-            SDL_SetRenderTarget(sdl, target);
-            g.draw(backend);
-            SDL_SetRenderTarget(sdl, nullptr);
-            int ow = 1, oh = 1;
-            SDL_GetRendererOutputSize(sdl, &ow, &oh);
-            lb = fit(ow, oh, W, H);
-            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-            SDL_RenderClear(sdl);
-            SDL_FRect dst{static_cast<float>(lb.x), static_cast<float>(lb.y),
-                          static_cast<float>(W * lb.scale), static_cast<float>(H * lb.scale)};
-            SDL_RenderCopyF(sdl, target, nullptr, &dst);
-            SDL_RenderPresent(sdl);
-            if (frame_log) {
-                // Measuring smoothness: the interval between presented frames, in microseconds.
-                Uint64 presented = SDL_GetPerformanceCounter();
+            // Measuring smoothness: the interval between frames shown, in microseconds
+            // (RIVETFALL_FRAME_LOG).
+            auto log_frame = [&] {
+                if (!frame_log) return;
+                Uint64 at = SDL_GetPerformanceCounter();
                 if (last_present)
                     std::fprintf(frame_log, "%.0f\n",
-                                 static_cast<double>(presented - last_present) * 1e6 / freq);
-                last_present = presented;
+                                 static_cast<double>(at - last_present) * 1e6 / freq);
+                last_present = at;
+            };
+            if (sdl) {
+                SDL_SetRenderTarget(sdl, target);
+                g.draw(backend);
+                SDL_SetRenderTarget(sdl, nullptr);
+                int ow = 1, oh = 1;
+                SDL_GetRendererOutputSize(sdl, &ow, &oh);
+                lb = fit(ow, oh, W, H);
+                SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+                SDL_RenderClear(sdl);
+                SDL_FRect dst{static_cast<float>(lb.x), static_cast<float>(lb.y),
+                              static_cast<float>(W * lb.scale), static_cast<float>(H * lb.scale)};
+                SDL_RenderCopyF(sdl, target, nullptr, &dst);
+                SDL_RenderPresent(sdl); // with vsync, returns at the swap
+                log_frame();
+            } else if (SDL_Surface* ws = SDL_GetWindowSurface(win)) {
+                g.draw(backend);
+                lb = fit(ws->w, ws->h, W, H);
+                copy_to_window(ws, screen, lb, copied_to != ws, shown);
+                copied_to = ws;
+                if (!shown.empty())
+                    SDL_UpdateWindowSurfaceRects(win, shown.data(), static_cast<int>(shown.size()));
+                log_frame();
             }
         }
         if (frame_log) std::fclose(frame_log);
@@ -370,8 +444,8 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
             SDL_GameControllerClose(pad);
     }
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_DestroyTexture(target);
-    SDL_DestroyRenderer(sdl);
+    if (target) SDL_DestroyTexture(target);
+    if (sdl) SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(win);
     return 0;
 }

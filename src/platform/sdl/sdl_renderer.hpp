@@ -120,6 +120,7 @@ class software_screen {
     bool ok() const { return renderer_ != nullptr; }
     sdl_renderer& target() { return *renderer_; }
     const SDL_Surface& surface() const { return *surface_; }
+    SDL_Surface& surface() { return *surface_; }
     // Writes the surface as a PNG; false with *error on failure.
     bool write_png(const std::string& path, std::string* error) const;
 
