@@ -68,8 +68,8 @@ void baddie_template_1::place_parts() {
 
 void baddie_template_1::draw_part(canvas& c, const rig_part& p, double px, double py,
                                   double frame) const {
-    c.sprite(game_of(*this).sprites.get(p.sprite), frame, px, py, bot_scale_x, bot_scale_y,
-             bot_rotation, p.color, bot_alpha);
+    c.sprite(p.pic(game_of(*this).sprites), frame, px, py, bot_scale_x, bot_scale_y, bot_rotation,
+             p.color, bot_alpha);
 }
 
 void baddie_template_1::on_draw() {

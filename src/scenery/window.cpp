@@ -16,6 +16,9 @@ int random_frame(game& gm, const char* sprite_name) {
 void window::on_create() {
     game& gm = game_of(*this);
     set_sprite(gm.sprites.get("window"));
+    decal_ = gm.sprites.get("window_decal");
+    pane_top_ = gm.sprites.get("t2_window_pane_top");
+    pane_bot_ = gm.sprites.get("t2_window_pane_bot");
     frame_speed = 0;
     depth = 4000;
     window_pane_top_l = random_frame(gm, "t2_window_pane_top");
@@ -47,16 +50,13 @@ void window::on_draw() {
     canvas* c = gm.current_canvas;
     if (!c) return;
     apply_set();
-    const sprite* decal = gm.sprites.get("window_decal");
-    int decal_frames = decal->frame_count();
-    c->sprite(decal, decal_frames > 0 ? window_decal_index % decal_frames : 0, x, y);
+    int decal_frames = decal_ ? decal_->frame_count() : 0;
+    c->sprite(decal_, decal_frames > 0 ? window_decal_index % decal_frames : 0, x, y);
     c->sprite(get_sprite(), 0, x, y);
-    const sprite* top = gm.sprites.get("t2_window_pane_top");
-    const sprite* bot = gm.sprites.get("t2_window_pane_bot");
-    c->sprite(top, window_pane_top_l, x - 15, y - 21);
-    c->sprite(top, window_pane_top_r, x + 14, y - 21);
-    c->sprite(bot, window_pane_bot_l, x - 15, y + 24);
-    c->sprite(bot, window_pane_bot_r, x + 14, y + 24);
+    c->sprite(pane_top_, window_pane_top_l, x - 15, y - 21);
+    c->sprite(pane_top_, window_pane_top_r, x + 14, y - 21);
+    c->sprite(pane_bot_, window_pane_bot_l, x - 15, y + 24);
+    c->sprite(pane_bot_, window_pane_bot_r, x + 14, y + 24);
 }
 
 void window::fields(field_visitor& v) {

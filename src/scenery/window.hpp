@@ -23,6 +23,10 @@ class window : public instance {
 
   private:
     void apply_set();
+    // The pictures drawn every frame, found once.
+    const sprite* decal_ = nullptr;
+    const sprite* pane_top_ = nullptr;
+    const sprite* pane_bot_ = nullptr;
 };
 
 } // namespace rf
