@@ -187,8 +187,8 @@ std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::str
         for (const named_log& l : logs_of(g))
             if (parts[1] == l.name) log = l.log;
         if (!log) return bad("unknown log '" + parts[1] + "'");
+        if (parts.size() == 3 && parts[2] == "count") return nlohmann::json(log->size());
         const nlohmann::json& entries = log->entries();
-        if (parts.size() == 3 && parts[2] == "count") return nlohmann::json(entries.size());
         // log.NAME.INDEX.FIELD, with a negative INDEX counting from the end.
         if (parts.size() == 4) {
             long idx = 0;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rf {
 
@@ -14,20 +15,30 @@ namespace rf {
 class call_log {
   public:
     explicit call_log(const std::int64_t* tick) : tick_(tick) {}
-    nlohmann::json& add(nlohmann::json entry);
-    const nlohmann::json& entries() const { return entries_; }
+    // Records the entry with the tick and returns it as recorded.
+    nlohmann::json add(const nlohmann::json& entry);
+    // The kept entries, oldest first. The reference stays valid; its contents are brought up to
+    // date by the next call.
+    const nlohmann::json& entries() const;
+    std::size_t size() const { return starts_.size(); }
     // Entries dropped from the front so that a game left running for hours keeps a bounded log.
     std::int64_t dropped() const { return dropped_; }
 
     // The log keeps at least the newest `keep` entries and never more than twice that. A
-    // thousand is more than any script looks back over, and the logs of a long session reach
-    // their bound within minutes of play (a full log of json entries costs about 1 MB).
+    // thousand is more than any script looks back over.
     static constexpr std::size_t keep = 1000;
 
   private:
     const std::int64_t* tick_;
-    nlohmann::json entries_ = nlohmann::json::array();
+    // The kept entries packed one after another in one buffer, which the trims reuse. Kept as
+    // json, an entry took about 600 bytes in seven or eight heap blocks, and a long run's churn
+    // of them kept the heap growing (docs/performance.md).
+    std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint32_t> starts_; // where each kept entry begins in bytes_
     std::int64_t dropped_ = 0;
+    // Only read by the dump and scripts: unpacked when asked for, then kept and extended.
+    mutable nlohmann::json view_ = nlohmann::json::array();
+    mutable std::int64_t view_from_ = 0; // the number of the entry view_ starts with
 };
 
 class games_service {

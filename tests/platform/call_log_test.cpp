@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace rf {
 namespace {
 
@@ -20,6 +23,66 @@ TEST(call_log, keeps_the_newest_entries_and_counts_the_dropped_ones) {
     EXPECT_EQ(log.entries().back()["n"], total - 1);
     EXPECT_EQ(log.entries().back()["tick"], static_cast<std::int64_t>(total - 1));
     EXPECT_EQ(log.entries().front()["n"], static_cast<std::size_t>(log.dropped()));
+}
+
+// Equal and of the same json types all the way down: a signed 5 and an unsigned 5 compare equal
+// but are different values to keep.
+bool same(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_array() || a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+            if ((a.is_object() && i.key() != j.key()) || !same(*i, *j)) return false;
+        return true;
+    }
+    return a.dump() == b.dump(); // also holds for NaN and tells -0.0 from 0.0
+}
+
+TEST(call_log, entries_read_back_exactly_as_added_across_trims) {
+    std::int64_t tick = 0;
+    call_log log(&tick);
+    nlohmann::json want = nlohmann::json::array(); // kept as json, trimmed by the same rule
+    std::int64_t want_dropped = 0;
+    const nlohmann::json* view = nullptr;
+    const std::size_t total = 5 * call_log::keep + 3;
+    for (std::size_t n = 0; n < total; ++n) {
+        tick = static_cast<std::int64_t>(n) * 3 - 7;
+        const auto k = static_cast<std::int64_t>(n);
+        nlohmann::json e = {{"i", -k},
+                            {"u", std::numeric_limits<std::uint64_t>::max() - n},
+                            {"d", n % 5 == 0 ? -0.0 : 0.1 * static_cast<double>(n)},
+                            {"s", std::string(n % 300, 'x') + std::string("\0\xc3\xa9", 3)},
+                            {"b", n % 2 == 0},
+                            {"z", nullptr},
+                            {"a", {1, "two", {2.5, nlohmann::json::array()}}},
+                            {"o", {{"n", n}, {"empty", nlohmann::json::object()}}}};
+        if (n % 97 == 0) e["tick"] = "own tick";
+        if (n % 250 == 0) e["nan"] = std::numeric_limits<double>::quiet_NaN();
+        if (n == 1) e = nlohmann::json::object();
+
+        nlohmann::json expect = {{"tick", tick}};
+        for (auto& [key, v] : e.items())
+            expect[key] = v;
+        if (want.size() >= 2 * call_log::keep) {
+            const std::size_t cut = want.size() - call_log::keep;
+            want.erase(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(cut));
+            want_dropped += static_cast<std::int64_t>(cut);
+        }
+        want.push_back(expect);
+
+        ASSERT_TRUE(same(log.add(e), expect)) << n;
+        ASSERT_EQ(log.size(), want.size());
+        // Read at uneven times: after every entry early on, then rarely, once past two trims.
+        if (n < 30 || n % 331 == 0 || n == total - 1) {
+            const nlohmann::json& got = log.entries();
+            if (view) {
+                ASSERT_EQ(&got, view) << "the reference stays the same";
+            }
+            view = &got;
+            ASSERT_EQ(log.dropped(), want_dropped);
+            ASSERT_TRUE(same(got, want)) << "after entry " << n;
+        }
+    }
 }
 
 } // namespace
