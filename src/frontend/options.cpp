@@ -57,6 +57,8 @@ int parse_options(int argc, char** argv, run_options& o) {
                    "Append analytics calls as JSON lines to this file");
     app.add_option("--scale", o.scale, "Window scale factor")->check(CLI::Range(1, 16));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
+    app.add_flag("--gpu", o.gpu,
+                 "Draw the window through the GPU with vsync instead of in software");
     app.add_option("--export-sounds", o.export_sounds,
                    "Write every sound as a WAV file into this folder and exit");
     app.add_option("--music-volume", o.music_volume, "Music volume, 0 to 100")

@@ -21,6 +21,7 @@ struct run_options {
     std::string analytics_log;
     int scale = 0; // 0: the largest whole factor that fits the desktop
     bool fullscreen = false;
+    bool gpu = false; // the window through SDL's accelerated renderer, not the software screen
     std::string export_sounds;
     int music_volume = 100;
     int sfx_volume = 100;

@@ -144,14 +144,15 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // The logical screen is drawn in software, as for screenshots, and only the parts of it that
     // changed are copied to the window: a busy frame of the game costs well under a millisecond
-    // that way, where a GPU driver emulated on the CPU spends many. Where the window gives no
-    // surface to copy to, SDL's renderer draws it into a texture instead.
+    // that way, where a GPU driver emulated on the CPU spends many. With --gpu, or where the
+    // window gives no surface to copy to, SDL's renderer draws it into a texture instead, with
+    // vsync where the driver has it.
     // The window system's own surface: SDL would otherwise put a GPU texture behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     software_screen screen(W, H);
     SDL_Renderer* sdl = nullptr;
     SDL_Texture* target = nullptr;
-    if (!screen.ok() || !SDL_GetWindowSurface(win)) {
+    if (o.gpu || !screen.ok() || !SDL_GetWindowSurface(win)) {
         sdl = SDL_CreateRenderer(win, -1,
                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                      SDL_RENDERER_TARGETTEXTURE);
