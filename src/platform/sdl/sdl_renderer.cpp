@@ -458,6 +458,8 @@ void sdl_renderer::draw_by_sdl(const draw_call& c) {
 void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, double xscale,
                                double yscale, double angle, color tint, double alpha) {
     if (xscale == 0 || yscale == 0) return;
+    // A place or size that is not a number shows nowhere (and would not convert to pixels).
+    if (!std::isfinite(x + y + xscale + yscale + angle)) return;
     if (!screen_) {
         sdl_sprite(s, frame, x, y, xscale, yscale, angle, tint, alpha);
         return;
