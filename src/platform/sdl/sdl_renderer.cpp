@@ -592,21 +592,26 @@ void sdl_renderer::sdl_quad(const sprite& s, int frame, const point c[4], color 
     SDL_RenderGeometry(r_, t, v, 4, idx, 6);
 }
 
-void sdl_renderer::fill_rect(double x1, double y1, double x2, double y2, color c, double alpha) {
-    if (!screen_) {
-        sdl_fill(x1, y1, x2, y2, c, alpha);
-        return;
-    }
+void sdl_renderer::record_span(draw_call::kind how, double x1, double y1, double x2, double y2,
+                               color c, double alpha, int spare) {
     draw_call d;
-    d.how = draw_call::kind::fill;
+    d.how = how;
+    d.line = how == draw_call::kind::whole;
     d.v[0] = x1;
     d.v[1] = y1;
     d.v[2] = x2;
     d.v[3] = y2;
     d.tint = c;
     d.alpha = alpha;
-    d.area = reach(x1, y1, x2, y2, 1);
+    d.area = reach(x1, y1, x2, y2, spare);
     record(d);
+}
+
+void sdl_renderer::fill_rect(double x1, double y1, double x2, double y2, color c, double alpha) {
+    if (screen_)
+        record_span(draw_call::kind::fill, x1, y1, x2, y2, c, alpha, 1);
+    else
+        sdl_fill(x1, y1, x2, y2, c, alpha);
 }
 
 void sdl_renderer::sdl_fill(double x1, double y1, double x2, double y2, color c, double alpha) {
@@ -619,21 +624,10 @@ void sdl_renderer::sdl_fill(double x1, double y1, double x2, double y2, color c,
 }
 
 void sdl_renderer::draw_line(double x1, double y1, double x2, double y2, color c, double alpha) {
-    if (!screen_) {
+    if (screen_)
+        record_span(draw_call::kind::whole, x1, y1, x2, y2, c, alpha, 2);
+    else
         sdl_line(x1, y1, x2, y2, c, alpha);
-        return;
-    }
-    draw_call d;
-    d.how = draw_call::kind::whole;
-    d.line = true;
-    d.v[0] = x1;
-    d.v[1] = y1;
-    d.v[2] = x2;
-    d.v[3] = y2;
-    d.tint = c;
-    d.alpha = alpha;
-    d.area = reach(x1, y1, x2, y2, 2);
-    record(d);
 }
 
 void sdl_renderer::sdl_line(double x1, double y1, double x2, double y2, color c, double alpha) {

@@ -73,6 +73,9 @@ class sdl_renderer final : public renderer {
         pixel_rect area; // every pixel it may change
     };
     void record(draw_call c);
+    // A rectangle's fill or a line: two corners.
+    void record_span(draw_call::kind how, double x1, double y1, double x2, double y2, color c,
+                     double alpha, int spare);
     void draw_frame();
     void draw_clipped(const draw_call& c, const pixel_rect& clip);
     void draw_by_sdl(const draw_call& c);
