@@ -146,8 +146,8 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
     // changed are copied to the window: a busy frame of the game costs well under a millisecond
     // that way, where a GPU driver emulated on the CPU spends many. With --gpu, or where the
     // window gives no surface to copy to, SDL's renderer draws it into a texture instead, with
-    // vsync where the driver has it.
-    // The window system's own surface: SDL would otherwise put a GPU texture behind it.
+    // vsync where the driver has it. The surface is the window system's own: SDL would
+    // otherwise put a GPU texture behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     software_screen screen(W, H);
     SDL_Renderer* sdl = nullptr;
