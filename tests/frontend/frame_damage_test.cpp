@@ -1,10 +1,15 @@
 // A screen drawn frame after frame, only where the game's picture changed, against the same
 // frames drawn whole: menus, rounds, deaths and restarts, as autoplay plays them.
 #include "frontend/autoplay.hpp"
+#include "frontend/script.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
 #include "support/test_game.hpp"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace rf::testing {
 namespace {
@@ -46,6 +51,46 @@ TEST(frame_damage, frames_drawn_in_part_match_frames_drawn_whole) {
     EXPECT_EQ(mismatched, 0) << "of " << compared << " frames compared";
     // A frame that changes little is drawn little (the test above would pass drawing it all).
     EXPECT_LT(redrawn, whole / 2);
+}
+
+// The menus, panels, shop and achievements screens as the scenario scripts walk through them,
+// drawn after every tick (their checks are the scenarios' business; here only the picture counts).
+TEST(frame_damage, menus_drawn_in_part_match_menus_drawn_whole) {
+    for (const char* name : {"ui_full_loop", "ui_achievements_panels", "ui_achievements_progress",
+                             "ui_title_shop", "ui_shop_one_coin_short"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(RF_SOURCE_DIR) + "/tests/scenarios/" + name + ".rfs");
+        std::string text(std::istreambuf_iterator<char>(in), {}), err;
+        std::vector<script_command> cmds;
+        ASSERT_TRUE(parse_script(text, cmds, &err)) << err;
+        temp_dir dir;
+        auto g = make_game(dir.path.string());
+        software_screen kept(g->glob.screen_width, g->glob.screen_height),
+            whole_each_time(g->glob.screen_width, g->glob.screen_height);
+        int frames = 0, mismatched = 0;
+        auto frame = [&] {
+            g->draw(kept.target());
+            if (++frames % 3 != 0) return;
+            whole_each_time.target().redraw_all();
+            g->draw(whole_each_time.target());
+            if (differing_rows(kept.surface(), whole_each_time.surface()) != 0 && ++mismatched <= 3)
+                ADD_FAILURE() << "frame " << frames << " differs";
+        };
+        for (const script_command& c : cmds) {
+            if (c.name == "shot" || c.name == "dump") continue;
+            script_command one = c;
+            long ticks = 1;
+            if (c.name == "wait") {
+                ticks = std::stol(c.args[0]);
+                one.args[0] = "1";
+            }
+            for (long i = 0; i < ticks; ++i) {
+                run_script(*g, {one}, &err);
+                frame();
+            }
+        }
+        EXPECT_EQ(mismatched, 0) << "of " << frames / 3 << " frames compared";
+    }
 }
 
 } // namespace
