@@ -282,18 +282,31 @@ void sdl_renderer::blit_turned(const sprite& s, int frame, double x, double y, d
     const double vx = -sn / xscale, vy = cs / yscale; // per screen pixel down
     const std::uint32_t* src = s.frames[frame].data();
     const double w = s.width, h = s.height;
+    samples_.resize(static_cast<std::size_t>(screen_->w));
     for (int py = clip.y0; py < clip.y1; ++py) {
         const double ry = py + 0.5 - y, rx = clip.x0 + 0.5 - x;
         double sx = s.origin_x + rx * ux + ry * vx, sy = s.origin_y + rx * uy + ry * vy;
         auto* d =
             reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen_->pixels) +
                                              static_cast<std::ptrdiff_t>(py) * screen_->pitch);
+        // The row's samples first (a pixel outside the sprite is wholly transparent, which
+        // every blend leaves as it was), then blended four at a time where the sprite lies.
+        int first = clip.x1, last = clip.x0;
         for (int px = clip.x0; px < clip.x1; ++px, sx += ux, sy += uy) {
-            if (!(sx >= 0 && sx < w && sy >= 0 && sy < h)) continue;
-            const std::uint32_t p =
-                src[static_cast<std::size_t>(sy) * s.width + static_cast<std::size_t>(sx)];
-            if (p >> 24) d[px] = blend_modulated(p, d[px], tint, alpha);
+            std::uint32_t p = 0;
+            if (sx >= 0 && sx < w && sy >= 0 && sy < h) {
+                p = src[static_cast<std::size_t>(sy) * s.width + static_cast<std::size_t>(sx)];
+                first = std::min(first, px);
+                last = px + 1;
+            }
+            samples_[static_cast<std::size_t>(px)] = p;
         }
+        if (first >= last) continue;
+        const std::uint32_t* p = samples_.data() + first;
+        std::uint32_t* row = d + first;
+        const int n = last - first;
+        for (int i = blend_modulated_4(row, p, n, tint, alpha); i < n; ++i)
+            if (p[i] >> 24) row[i] = blend_modulated(p[i], row[i], tint, alpha);
     }
 }
 

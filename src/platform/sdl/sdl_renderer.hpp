@@ -111,6 +111,7 @@ class sdl_renderer final : public renderer {
     std::vector<draw_call> calls_;
     damage_grid damage_;
     std::vector<pixel_rect> redrawn_;
+    std::vector<std::uint32_t> samples_; // a row of a turned sprite, as sampled
 };
 
 // A logical screen drawn by SDL's software renderer into memory: screenshots, no display needed.
