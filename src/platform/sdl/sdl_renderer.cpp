@@ -372,8 +372,7 @@ void sdl_renderer::draw_frame() {
     damage_.begin(screen_->w, screen_->h);
     for (const draw_call& c : calls_) {
         key_builder k;
-        k.add(static_cast<std::uint64_t>(c.how) | static_cast<std::uint64_t>(c.quad) << 8 |
-              static_cast<std::uint64_t>(c.line) << 9 | static_cast<std::uint64_t>(c.flip) << 10 |
+        k.add(static_cast<std::uint64_t>(c.how) | static_cast<std::uint64_t>(c.flip) << 8 |
               static_cast<std::uint64_t>(c.frame) << 16);
         k.add(c.s);
         k.add(static_cast<std::uint64_t>(c.tint.r | c.tint.g << 8 | c.tint.b << 16));
@@ -394,7 +393,8 @@ void sdl_renderer::draw_frame() {
             break;
         case draw_call::kind::turned:
         case draw_call::kind::fill:
-        case draw_call::kind::whole:
+        case draw_call::kind::quad:
+        case draw_call::kind::line:
             for (double v : c.v)
                 k.add(v);
             break;
@@ -402,20 +402,19 @@ void sdl_renderer::draw_frame() {
         damage_.add(k.h, c.area);
     }
     damage_.finish();
-    // A whole draw touching a redrawn part makes its whole area redrawn, which may reach more
-    // whole draws.
+    // A quad or line touching a redrawn part makes its whole area redrawn, which may reach more
+    // of them.
     for (bool grew = true; grew;) {
         grew = false;
         for (const draw_call& c : calls_)
-            if (c.how == draw_call::kind::whole && damage_.touches(c.area) &&
-                !damage_.covers(c.area)) {
+            if (c.uncut() && damage_.touches(c.area) && !damage_.covers(c.area)) {
                 damage_.damage(c.area);
                 grew = true;
             }
     }
     redrawn_ = damage_.rects();
     for (const draw_call& c : calls_) {
-        if (c.how == draw_call::kind::whole) {
+        if (c.uncut()) {
             if (damage_.touches(c.area)) draw_by_sdl(c);
             continue;
         }
@@ -453,17 +452,18 @@ void sdl_renderer::draw_clipped(const draw_call& c, const pixel_rect& clip) {
         SDL_RenderSetClipRect(r_, nullptr);
         break;
     }
-    case draw_call::kind::whole:
+    case draw_call::kind::quad:
+    case draw_call::kind::line:
         break;
     }
 }
 
 void sdl_renderer::draw_by_sdl(const draw_call& c) {
-    if (c.quad) {
+    if (c.how == draw_call::kind::quad) {
         const point corners[4] = {
             {c.v[0], c.v[1]}, {c.v[2], c.v[3]}, {c.v[4], c.v[5]}, {c.v[6], c.v[7]}};
         sdl_quad(*c.s, c.frame, corners, c.tint, c.alpha);
-    } else if (c.line) {
+    } else {
         sdl_line(c.v[0], c.v[1], c.v[2], c.v[3], c.tint, c.alpha);
     }
 }
@@ -477,17 +477,12 @@ void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, d
         sdl_sprite(s, frame, x, y, xscale, yscale, angle, tint, alpha);
         return;
     }
-    double ax = std::fabs(xscale), ay = std::fabs(yscale);
-    // The origin stays at (x, y) whatever the mirroring.
-    double ox = xscale < 0 ? (s.width - s.origin_x) * ax : s.origin_x * ax;
-    double oy = yscale < 0 ? (s.height - s.origin_y) * ay : s.origin_y * ay;
-    SDL_FRect dst{static_cast<float>(x - ox), static_cast<float>(y - oy),
-                  static_cast<float>(s.width * ax), static_cast<float>(s.height * ay)};
+    const placement at = place(s, x, y, xscale, yscale);
+    const SDL_FRect& dst = at.dst;
     draw_call c;
-    c.how = draw_call::kind::whole;
     c.s = &s;
     c.frame = frame;
-    c.flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    c.flip = at.flip;
     c.tint = tint;
     c.alpha = alpha;
     if (angle == 0 && s.width <= 32767) {
@@ -537,26 +532,35 @@ void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, d
     record(c);
 }
 
+sdl_renderer::placement sdl_renderer::place(const sprite& s, double x, double y, double xscale,
+                                            double yscale) {
+    const double ax = std::fabs(xscale), ay = std::fabs(yscale);
+    // The origin stays at (x, y) whatever the mirroring.
+    const double ox = xscale < 0 ? (s.width - s.origin_x) * ax : s.origin_x * ax;
+    const double oy = yscale < 0 ? (s.height - s.origin_y) * ay : s.origin_y * ay;
+    return {{static_cast<float>(x - ox), static_cast<float>(y - oy),
+             static_cast<float>(s.width * ax), static_cast<float>(s.height * ay)},
+            ox,
+            oy,
+            (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0)};
+}
+
 void sdl_renderer::sdl_sprite(const sprite& s, int frame, double x, double y, double xscale,
                               double yscale, double angle, color tint, double alpha) {
-    double ax = std::fabs(xscale), ay = std::fabs(yscale);
-    double ox = xscale < 0 ? (s.width - s.origin_x) * ax : s.origin_x * ax;
-    double oy = yscale < 0 ? (s.height - s.origin_y) * ay : s.origin_y * ay;
-    SDL_FRect dst{static_cast<float>(x - ox), static_cast<float>(y - oy),
-                  static_cast<float>(s.width * ax), static_cast<float>(s.height * ay)};
-    int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    const placement at = place(s, x, y, xscale, yscale);
     SDL_Texture* t = texture_for(s);
     if (!t) return;
     queued_ = true;
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, alpha8(alpha));
     SDL_Rect src{frame * s.width, 0, s.width, s.height};
-    if (angle == 0 && flip == 0) {
-        SDL_RenderCopyF(r_, t, &src, &dst);
+    if (angle == 0 && at.flip == 0) {
+        SDL_RenderCopyF(r_, t, &src, &at.dst);
         return;
     }
-    SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
-    SDL_RenderCopyExF(r_, t, &src, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    SDL_FPoint centre{static_cast<float>(at.ox), static_cast<float>(at.oy)};
+    SDL_RenderCopyExF(r_, t, &src, &at.dst, -angle, &centre,
+                      static_cast<SDL_RendererFlip>(at.flip));
 }
 
 void sdl_renderer::draw_sprite_quad(const sprite& s, int frame, const point c[4], color tint,
@@ -566,8 +570,7 @@ void sdl_renderer::draw_sprite_quad(const sprite& s, int frame, const point c[4]
         return;
     }
     draw_call d;
-    d.how = draw_call::kind::whole;
-    d.quad = true;
+    d.how = draw_call::kind::quad;
     d.s = &s;
     d.frame = frame;
     d.tint = tint;
@@ -609,7 +612,6 @@ void sdl_renderer::record_span(draw_call::kind how, double x1, double y1, double
                                color c, double alpha, int spare) {
     draw_call d;
     d.how = how;
-    d.line = how == draw_call::kind::whole;
     d.v[0] = x1;
     d.v[1] = y1;
     d.v[2] = x2;
@@ -638,7 +640,7 @@ void sdl_renderer::sdl_fill(double x1, double y1, double x2, double y2, color c,
 
 void sdl_renderer::draw_line(double x1, double y1, double x2, double y2, color c, double alpha) {
     if (screen_)
-        record_span(draw_call::kind::whole, x1, y1, x2, y2, c, alpha, 2);
+        record_span(draw_call::kind::line, x1, y1, x2, y2, c, alpha, 2);
     else
         sdl_line(x1, y1, x2, y2, c, alpha);
 }

@@ -59,19 +59,28 @@ class sdl_renderer final : public renderer {
             scaled, // a sprite stretched inside the screen, written here
             turned, // a sprite turned, or stretched across the edge or mirrored: sampled here
             fill,   // a rectangle, filled by SDL within each redrawn part
-            whole,  // quads and lines, drawn by SDL only where their whole area is redrawn
+            quad,   // drawn by SDL, only where its whole area is redrawn
+            line,   // the same
         };
-        kind how = kind::whole;
-        bool quad = false, line = false; // the whole draws that are not sprites
+        kind how = kind::clear;
         const sprite* s = nullptr;
         int frame = 0, flip = 0;
         float fx = 0, fy = 0;               // direct: where SDL puts it
         int dx = 0, dy = 0, dw = 0, dh = 0; // scaled
-        double v[8] = {};                   // turned, fill, whole: the arguments as given
+        double v[8] = {};                   // turned, fill, quad, line: the arguments as given
         color tint = white;
         double alpha = 1;
         pixel_rect area; // every pixel it may change
+        // SDL draws it whole or not at all.
+        bool uncut() const { return how == kind::quad || how == kind::line; }
     };
+    // Where a sprite lands: SDL's destination rectangle, the origin inside it, the mirroring.
+    struct placement {
+        SDL_FRect dst;
+        double ox, oy;
+        int flip;
+    };
+    static placement place(const sprite& s, double x, double y, double xscale, double yscale);
     void record(draw_call c);
     // A rectangle's fill or a line: two corners.
     void record_span(draw_call::kind how, double x1, double y1, double x2, double y2, color c,
