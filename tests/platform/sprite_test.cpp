@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rf {
@@ -123,10 +124,16 @@ TEST(sprite_library, holds_exactly_the_parsed_files) {
     sprite_library lib;
     ASSERT_TRUE(lib.load_embedded(&err)) << err;
 
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(assets / "sprites"))
-        if (e.path().extension() == ".sprite") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    // The files of one kind in a folder, by name.
+    auto files_in = [](const std::filesystem::path& dir, std::string_view extension) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == extension) files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+
+    std::vector<std::filesystem::path> files = files_in(assets / "sprites", ".sprite");
     ASSERT_EQ(lib.all().size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         sprite parsed;
@@ -136,10 +143,7 @@ TEST(sprite_library, holds_exactly_the_parsed_files) {
         EXPECT_EQ(lib.find(parsed.name), lib.all()[i].get());
     }
 
-    files.clear();
-    for (const auto& e : std::filesystem::directory_iterator(assets / "fonts"))
-        if (e.path().extension() == ".font") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    files = files_in(assets / "fonts", ".font");
     ASSERT_EQ(lib.fonts().size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         font parsed;
