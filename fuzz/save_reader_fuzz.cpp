@@ -1,5 +1,5 @@
 // Fuzzes the save-file reader: arbitrary text through the INI parser and the save operations.
-#include "platform/ini_store.hpp"
+#include "platform/ini_document.hpp"
 #include "records/save_store.hpp"
 
 #include <cmath>
@@ -12,13 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     rf::save_store s;
     s.ini.parse(text);
-    std::string once = s.ini.serialise();
+    std::string once = s.ini.document().serialise();
 
     // What was read is written back and reads the same again: a saved file never changes by
     // being loaded and saved once more. RF_FUZZ_NO_ROUND_TRIP=1 leaves this out, to hunt for
     // crashes past a known round-trip defect.
     static const bool round_trip = !std::getenv("RF_FUZZ_NO_ROUND_TRIP");
-    rf::ini_store again;
+    rf::ini_document again;
     again.parse(once);
     if (round_trip && again.serialise() != once) std::abort();
 
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t start = 0;
     std::string section;
     while (start < text.size()) {
-        std::size_t nl = text.find('\n', start);
+        std::size_t nl = text.find_first_of("\r\n", start);
         if (nl == std::string_view::npos) nl = text.size();
         std::string_view line = text.substr(start, nl - start);
         start = nl + 1;
@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rf::sc_inc(s, section, key, line.substr(eq + 1));
         rf::sc_set(s, section, key, line.substr(eq + 1));
     }
-    std::string written = s.ini.serialise();
-    rf::ini_store after;
+    std::string written = s.ini.document().serialise();
+    rf::ini_document after;
     after.parse(written);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "frontend/autoplay.hpp"
 #include "frontend/dump.hpp"
 #include "frontend/options.hpp"
+#include "frontend/quit_signal.hpp"
 #include "frontend/script.hpp"
 #include "frontend/window.hpp"
 #include "platform/audio/export.hpp"
@@ -16,6 +17,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -90,6 +92,7 @@ int run(int argc, char** argv) {
                      o.analytics_log.c_str());
         return 2;
     }
+    rf::catch_quit_signals();
     g.start();
 
     int status = 0;
@@ -100,7 +103,7 @@ int run(int argc, char** argv) {
         status = rf::run_script(g, script, &msg);
         if (status != 0) std::fprintf(stderr, "rivetfall: %s: %s\n", o.script.c_str(), msg.c_str());
         if (status == 0)
-            for (long i = 0; i < o.ticks; ++i) {
+            for (long i = 0; i < o.ticks && rf::quit_signal() == 0; ++i) {
                 if (ap) ap->before_tick(g);
                 rf::headless_tick(g);
             }
@@ -116,6 +119,11 @@ int run(int argc, char** argv) {
             if (status == 0) status = 2;
         }
     }
+    // The save's last writes reach the disk before the game leaves (at most two seconds on a
+    // stalled disk; a temporary left then is cleared at the next start), and whatever went
+    // wrong with them is said.
+    rf::sc_flush(g.save);
+    rf::sc_notices(g.save);
     g.sound.set_backend(nullptr);
     return status;
 }
@@ -123,7 +131,13 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bool headless = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--headless") headless = true;
     int status = run(argc, argv); // the game and its audio device are gone when this returns
     SDL_Quit();
+    // A window asked to quit by a signal has closed as its close button would close it; a
+    // headless run cut short ends by the signal, so that whoever ran it can tell.
+    if (headless) rf::end_by_quit_signal();
     return status;
 }

@@ -2,7 +2,7 @@
 #include "frontend/dump.hpp"
 
 #include "director/game.hpp"
-#include "platform/ini_store.hpp"
+#include "platform/ini_document.hpp"
 
 #include <array>
 #include <cmath>
@@ -90,12 +90,11 @@ nlohmann::json fields_to_json(has_fields& obj) {
 
 nlohmann::json dump_save(game& g) {
     nlohmann::json out = nlohmann::json::object();
-    std::ifstream in(g.save.path_for("rivetfall"), std::ios::binary);
-    if (!in) return out;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    ini_store ini;
-    ini.parse(ss.str());
+    // What is on disk once the writer has caught up, read as the game's first open reads it.
+    file_read r = g.save.ini.read_on_disk(g.save.path_for("rivetfall"));
+    if (r.result != file_read::outcome::read) return out;
+    ini_document ini;
+    ini.parse(r.bytes);
     ini.for_each([&](const std::string& section, const std::string& key, const std::string& text) {
         save_value v = sc_parse(text);
         out[section][key] = v.is_text ? nlohmann::json(v.text) : number(v.number);

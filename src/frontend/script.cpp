@@ -3,6 +3,7 @@
 
 #include "director/game.hpp"
 #include "frontend/dump.hpp"
+#include "frontend/quit_signal.hpp"
 #include "frontend/screenshot.hpp"
 #include "platform/num.hpp"
 
@@ -170,9 +171,10 @@ int run_script(game& g, const std::vector<script_command>& cmds, std::string* me
     };
     auto keyev = [&](input_event::type t, key k) { g.queue_input({t, 0, 0, 0, k}); };
     for (const script_command& c : cmds) {
+        if (quit_signal() != 0) return 0; // asked to quit: the script stops here
         const auto& a = c.args;
         if (c.name == "wait") {
-            for (long i = 0, n = to_count(a[0]); i < n; ++i)
+            for (long i = 0, n = to_count(a[0]); i < n && quit_signal() == 0; ++i)
                 headless_tick(g);
         } else if (c.name == "down" || c.name == "move" || c.name == "up") {
             auto t = c.name == "down" ? input_event::type::pointer_down
@@ -230,7 +232,7 @@ int run_script(game& g, const std::vector<script_command>& cmds, std::string* me
                     at(c, err);
                     return 2;
                 }
-                if (compare(*v, a[1], a[2])) break;
+                if (compare(*v, a[1], a[2]) || quit_signal() != 0) break;
                 if (waited >= max) {
                     if (c.name == "expect")
                         at(c, "expected " + a[0] + " " + a[1] + " " + a[2] + ", but it is " +

@@ -5,6 +5,7 @@
 #include "frontend/autoplay.hpp"
 #include "frontend/focus.hpp"
 #include "frontend/options.hpp"
+#include "frontend/quit_signal.hpp"
 #include "platform/mixer_backend.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
 
@@ -95,6 +96,8 @@ key key_of(SDL_Keycode k) {
 } // namespace
 
 bool window_prepare(const run_options& o, int& display_w, int& display_h, int& scale) {
+    // SIGINT and SIGTERM are the game's own (frontend/quit_signal): the save catches up first.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "rivetfall: cannot open a window (%s).\n"
@@ -230,7 +233,7 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
             return lx >= 0 && ly >= 0 && lx < W && ly < H;
         };
 
-        while (running) {
+        while (running && quit_signal() == 0) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 switch (ev.type) {

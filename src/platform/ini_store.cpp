@@ -1,225 +1,139 @@
-// INI reading, writing and the atomic save.
+// Loading the store, handing its changes to the writer, and what it says of its health.
 #include "platform/ini_store.hpp"
 
-#include "platform/folder_sync.hpp"
-
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace rf {
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
+namespace fs = std::filesystem;
+
+std::string name_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string error_words(int e) {
+    std::string s = std::strerror(e);
+    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
     return s;
+}
+
+// `path`.damaged-YYYYMMDD-HHMMSS; when copies of that second are there already, a number after
+// it, one past the highest, so that the newest copy always sorts last.
+std::string free_copy_name(const std::string& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string base = name_of(path) + ".damaged-" + stamp;
+    std::string folder = path.substr(0, path.size() - name_of(path).size());
+    int highest = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        if (n == base)
+            highest = std::max(highest, 1);
+        else if (n.starts_with(base + "-"))
+            highest = std::max(highest, std::atoi(n.c_str() + base.size() + 1));
+    }
+    return highest == 0 ? base : base + "-" + std::to_string(highest + 1);
 }
 
 } // namespace
 
-void ini_store::parse(std::string_view text) {
-    sections_.clear();
-    sections_.push_back({"", {}});
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    section* cur = &sections_.front();
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t nl = text.find('\n', start);
-        if (nl == std::string_view::npos) nl = text.size();
-        std::string_view line = trim(text.substr(start, nl - start));
-        start = nl + 1;
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        if (line.front() == '[') {
-            std::size_t close = line.find(']');
-            if (close == std::string_view::npos) continue;
-            std::string name(trim(line.substr(1, close - 1)));
-            cur = find_section(name);
-            if (!cur) {
-                sections_.push_back({name, {}});
-                cur = &sections_.back();
-            }
-            continue;
-        }
-        std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        std::string key(trim(line.substr(0, eq)));
-        std::string_view value = trim(line.substr(eq + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (key.empty()) continue;
-        bool dup = false;
-        for (auto& e : cur->entries)
-            if (e.key == key) dup = true;
-        if (!dup) cur->entries.push_back({key, std::string(value)});
-    }
+ini_store::~ini_store() {
+    flush();
 }
 
-std::string ini_store::serialise() const {
-    std::string out;
-    // A key that begins with the bytes of a byte-order mark must not stand first in the file,
-    // where reading strips them: an empty first line keeps it whole.
-    if (!sections_.empty() && !sections_.front().entries.empty() &&
-        sections_.front().entries.front().key.starts_with("\xEF\xBB\xBF"))
-        out += '\n';
-    for (const section& s : sections_) {
-        if (s.name.empty() && s.entries.empty()) continue;
-        if (!s.name.empty()) {
-            if (!out.empty()) out += '\n';
-            out += '[' + s.name + "]\n";
-        }
-        for (const entry& e : s.entries) {
-            out += e.key;
-            out += '=';
-            // Quoted so that leading or trailing blanks and quote marks survive a round trip.
-            auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-            bool quote = !e.value.empty() && (blank(e.value.front()) || blank(e.value.back()) ||
-                                              e.value.front() == '"');
-            if (quote)
-                out += '"' + e.value + '"';
-            else
-                out += e.value;
-            out += '\n';
-        }
-    }
-    return out;
-}
+void ini_store::load(const std::string& path) {
+    writer_.reset(); // a store moved to another file finishes with the first
+    lock_.release();
+    doc_.parse("");
+    path_ = path;
+    loaded_ = true;
+    changed_ = false;
+    off_ = problem::none;
+    off_detail_.clear();
+    off_error_ = 0;
+    copy_name_.clear();
+    writer_ = std::make_unique<save_writer>(path);
 
-// Temporary files of a save that was cut short (a crash or a kill mid-write) are left over;
-// the next open of that file clears them away.
-static void remove_stale_temporaries(const std::string& path) {
-    namespace fs = std::filesystem;
-    fs::path p(path);
-    fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    std::string prefix = p.filename().string() + ".tmp-";
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
-            fs::remove(it->path(), ec);
+    file_read r = read_file_bounded(path, size_limit);
+    folder_lock::outcome lock = lock_.acquire(path + ".lock");
+    if (r.result == file_read::outcome::unreadable) {
+        off_ = problem::unreadable;
+        off_detail_ = r.why;
+        off_error_ = r.error;
+    } else if (lock == folder_lock::outcome::taken) {
+        off_ = problem::taken;
+    } else if (lock == folder_lock::outcome::unavailable) {
+        off_ = problem::no_lock;
+        off_error_ = lock_.error();
+        off_detail_ = error_words(off_error_);
+    }
+    // Leftovers of writes cut short are cleared only by the game that holds the lock: another
+    // game's temporary may be a write in flight.
+    if (lock_.held()) writer_->sweep_temporaries();
+    if (r.result != file_read::outcome::read) return;
+    ini_document::damage d = doc_.parse(r.bytes);
+    if (d.any() && off_ == problem::none) {
+        copy_name_ = free_copy_name(path);
+        writer_->keep_copy(std::move(r.bytes), copy_name_, name_of(path) + ".damaged-", 3);
     }
 }
 
 void ini_store::open(const std::string& path) {
-    if (path != cleaned_path_) {
-        remove_stale_temporaries(path);
-        cleaned_path_ = path;
-    }
-    path_ = path;
+    if (!loaded_ || path != path_) load(path);
     open_ = true;
-    changed_ = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        parse("");
-        return;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    parse(ss.str());
 }
 
-bool ini_store::close() {
-    if (!open_) return true;
+void ini_store::close() {
+    if (!open_) return;
     open_ = false;
-    if (!changed_) return true;
+    if (!changed_ || off_ != problem::none) return;
     changed_ = false;
-    std::string data = serialise();
-    std::string dir = ".";
-    if (auto slash = path_.rfind('/'); slash != std::string::npos) dir = path_.substr(0, slash);
-    std::string tmp = path_ + ".tmp-XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0 && ok) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0)
-            ok = false;
-        else {
-            p += w;
-            left -= static_cast<std::size_t>(w);
-        }
+    writer_->write(doc_.serialise());
+}
+
+bool ini_store::flush(std::chrono::milliseconds limit) {
+    return !writer_ || writer_->wait(limit);
+}
+
+save_writer::status ini_store::writer_state() const {
+    return writer_ ? writer_->state() : save_writer::status{};
+}
+
+ini_store::health ini_store::state() const {
+    health h;
+    save_writer::status w = writer_state();
+    if (w.copied) h.damaged_copy = copy_name_;
+    if (off_ != problem::none) {
+        h.why = off_;
+        h.detail = off_detail_;
+        h.error = off_error_;
+    } else if (w.copy_failed) {
+        h.why = problem::copy_failed;
+        h.error = w.copy_error;
+        h.detail = error_words(w.copy_error);
+    } else if (w.failing) {
+        h.why = problem::write_failed;
+        h.error = w.error;
+        h.detail = error_words(w.error);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::fchmod(fd, 0644) != 0) { /* the default mode of mkstemp is fine too */
-    }
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(name.data(), path_.c_str()) != 0) ok = false;
-    if (!ok) {
-        std::remove(name.data());
-        return false;
-    }
-    // The new file's data is on the disk and the rename is done, so whatever happens from here
-    // on (a kill, a crash of the game, a power cut) leaves either the old file or the new one,
-    // whole. Syncing the folder only makes the rename itself survive a power cut; it waits for
-    // the disk as long as the file's sync did, so it happens off the game's thread.
-    sync_folder_later(dir);
-    return true;
+    return h;
 }
 
-ini_store::section* ini_store::find_section(std::string_view name) {
-    for (auto& s : sections_)
-        if (s.name == name) return &s;
-    return nullptr;
-}
-
-const ini_store::section* ini_store::find_section(std::string_view name) const {
-    for (auto& s : sections_)
-        if (s.name == name) return &s;
-    return nullptr;
-}
-
-bool ini_store::key_exists(std::string_view section, std::string_view key) const {
-    if (const auto* s = find_section(section))
-        for (auto& e : s->entries)
-            if (e.key == key) return true;
-    return false;
-}
-
-std::string ini_store::read_text(std::string_view section, std::string_view key,
-                                 std::string_view fallback) const {
-    if (const auto* s = find_section(section))
-        for (auto& e : s->entries)
-            if (e.key == key) return e.value;
-    return std::string(fallback);
-}
-
-void ini_store::write_text(std::string_view section, std::string_view key, std::string_view value) {
-    // Keys and section names cannot hold the characters that structure the file.
-    auto clean = [](std::string_view s) {
-        std::string out;
-        for (char c : s)
-            if (c != '\n' && c != '\r' && c != '=' && c != '[' && c != ']') out += c;
-        return out;
-    };
-    std::string sec = clean(section), k = clean(key);
-    std::string v;
-    for (char c : value)
-        if (c != '\n' && c != '\r') v += c;
-    auto* s = find_section(sec);
-    if (!s) {
-        sections_.push_back({sec, {}});
-        s = &sections_.back();
-    }
-    for (auto& e : s->entries)
-        if (e.key == k) {
-            if (e.value != v) changed_ = true;
-            e.value = v;
-            return;
-        }
-    s->entries.push_back({k, v});
-    changed_ = true;
+file_read ini_store::read_on_disk(const std::string& path) {
+    flush();
+    return read_file_bounded(path, size_limit);
 }
 
 } // namespace rf

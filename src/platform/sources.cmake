@@ -4,13 +4,16 @@ list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/canvas.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/damage_grid.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/engine.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/folder_sync.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/file_reader.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/folder_lock.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/ini_document.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/ini_store.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/instance.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/mixer_backend.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/num.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/registry.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/room.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/save_writer.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/services.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/sound.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/sprite.cpp

@@ -3,6 +3,8 @@
 
 #include "platform/num.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -46,14 +48,56 @@ void sc_open(save_store& s, std::string_view base) {
 }
 
 void sc_close(save_store& s) {
-    if (s.ini.close()) return;
-    ++s.failed_writes;
-    if (!s.warned) {
-        s.warned = true;
-        std::fprintf(stderr,
-                     "rivetfall: warning: could not save to %s; progress is not being saved\n",
-                     s.ini.path().c_str());
+    s.ini.close();
+}
+
+namespace {
+
+// Why progress is not being saved, as a player would put it.
+std::string not_saving_because(const ini_store::health& h) {
+    switch (h.why) {
+    case ini_store::problem::unreadable:
+        return "the save file could not be read";
+    case ini_store::problem::taken:
+        return "Rivetfall is already running with this save folder";
+    case ini_store::problem::no_lock:
+        return h.error == ENOENT ? "the save folder does not exist"
+                                 : "the save folder cannot be written";
+    case ini_store::problem::copy_failed:
+        return "the damaged save file could not be copied";
+    case ini_store::problem::write_failed:
+        if (h.error == ENOSPC || h.error == EDQUOT || h.error == EFBIG) return "the disk is full";
+        if (h.error == EACCES || h.error == EPERM || h.error == EROFS)
+            return "the save folder cannot be written";
+        return "the save file could not be written";
+    case ini_store::problem::none:
+        break;
     }
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> sc_notices(save_store& s) {
+    std::vector<std::string> out;
+    ini_store::health h = s.ini.state();
+    auto tell = [&](std::string words, const std::string& detail) {
+        if (std::find(s.told.begin(), s.told.end(), words) == s.told.end()) {
+            s.told.push_back(words);
+            std::fprintf(stderr, "rivetfall: %s (%s%s%s)\n", words.c_str(),
+                         s.path_for("rivetfall").c_str(), detail.empty() ? "" : ": ",
+                         detail.c_str());
+        }
+        out.push_back(std::move(words));
+    };
+    if (!h.damaged_copy.empty())
+        tell("Your save file was damaged; a copy was kept as " + h.damaged_copy + ".", "");
+    if (!h.saving()) tell("Progress is not being saved: " + not_saving_because(h) + ".", h.detail);
+    return out;
+}
+
+bool sc_flush(save_store& s) {
+    return s.ini.flush();
 }
 
 save_value sc_get(const save_store& s, std::string_view section, std::string_view key) {

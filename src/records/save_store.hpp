@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rf {
 
@@ -29,8 +30,7 @@ save_value sc_parse(std::string_view text);
 struct save_store {
     std::string dir = "."; // the folder that holds the save file
     ini_store ini;
-    bool warned = false; // one warning line per run when saving fails
-    int failed_writes = 0;
+    std::vector<std::string> told; // the notices already printed on standard error
 
     std::string path_for(std::string_view base) const;
 };
@@ -39,6 +39,13 @@ struct save_store {
 void sc_open(save_store& s, std::string_view base);
 // Closes it, writing the changes made since sc_open.
 void sc_close(save_store& s);
+// What the player is told about the save, in their words: that progress is not being saved and
+// why, and that a damaged save was kept as a copy. Empty when all is well. Each new notice is
+// also printed once on standard error, with the file and the system's reason.
+std::vector<std::string> sc_notices(save_store& s);
+// Waits for the save's writer to catch up (at most two seconds).
+bool sc_flush(save_store& s);
+
 save_value sc_get(const save_store& s, std::string_view section, std::string_view key);
 // Stores a number; returns it unchanged.
 double sc_set(save_store& s, std::string_view section, std::string_view key, double value);

@@ -1,7 +1,11 @@
-// The title logo: slides down from above the screen on the title screen.
+// The title logo: slides down from above the screen on the title screen, with what the player
+// needs to know about the save file beneath it.
 #pragma once
 
 #include "ui/ui_element.hpp"
+
+#include <string>
+#include <vector>
 
 namespace rf {
 
@@ -10,13 +14,17 @@ class logo : public ui_element {
     static constexpr const char* kind_name_v = "logo";
 
     void on_create() override;
-    void on_step() override { take_request(); }
+    void on_step() override;
+    void on_draw() override;
     void fields(field_visitor& v) override;
 
     double tween_y_hide = 0;
     double tween_y_show = 0;
 
   protected:
+    // What the player is told about the save, below the logo in the small font.
+    std::vector<std::string> save_notices_;
+
     double hidden_y() const override { return tween_y_hide; }
     double shown_y() const override { return tween_y_show; }
 };

@@ -1,5 +1,5 @@
 // The save file under faults: killed writers, a full disk, a folder that cannot be written.
-#include "platform/ini_store.hpp"
+#include "platform/ini_document.hpp"
 
 #include <gtest/gtest.h>
 
@@ -143,18 +143,35 @@ std::chrono::microseconds time_to_first_save(const std::vector<std::string>& arg
     return t;
 }
 
-long last_reported(const std::string& out, long fallback) {
-    long last = fallback;
+// One report line of the hammer: the round closed, the newest round on disk, when it closed.
+struct hammer_report {
+    long closed = 0, on_disk = 0;
+    long long at_us = 0;
+};
+
+std::vector<hammer_report> reports_of(const std::string& out) {
+    std::vector<hammer_report> reports;
     std::istringstream in(out);
     std::string line;
-    while (std::getline(in, line))
-        if (!in.eof()) last = std::stol(line); // a line cut by the kill is not a report
-    return last;
+    while (std::getline(in, line)) {
+        if (in.eof()) break; // a line cut by the kill is not a report
+        hammer_report r;
+        std::istringstream fields(line);
+        fields >> r.closed >> r.on_disk >> r.at_us;
+        reports.push_back(r);
+    }
+    return reports;
+}
+
+long long monotonic_us() {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
 }
 
 // The round number a hammer-written file holds; -1 when it is not one whole round's state.
 long hammer_round(const std::string& text, std::string* why) {
-    ini_store ini;
+    ini_document ini;
     ini.parse(text);
     if (ini.serialise() != text) {
         *why = "the file is not exactly what the store writes";
@@ -174,7 +191,7 @@ long hammer_round(const std::string& text, std::string* why) {
     return r;
 }
 
-TEST(save_under_sigkill, the_file_holds_the_state_before_or_after_the_last_close) {
+TEST(save_under_sigkill, the_file_holds_a_whole_state_never_older_than_the_last_written) {
     scratch_dir dir("hammer");
     fs::path file = dir.path / "rivetfall.vk";
     const int kills = long_form() ? 3000 : 250;
@@ -185,18 +202,24 @@ TEST(save_under_sigkill, the_file_holds_the_state_before_or_after_the_last_close
     std::mt19937 rng(seed_of_run());
     // Mostly short lives so that kills land all over the first few writes, sometimes longer ones.
     std::uniform_int_distribution<int> short_life(first / 2, first * 2), long_life(0, first * 6);
-    long in_file = 0;
-    int just_renamed = 0;
+    long in_file = 0, coalesced = 0;
+    std::vector<long long> windows; // per kill that lost closes: from the first lost one to it
+    long most_lost = 0;
     for (int k = 0; k < kills; ++k) {
         child c = spawn({RF_HAMMER, dir.path.string()});
         ASSERT_GT(c.pid, 0);
         int us = k % 4 == 3 ? long_life(rng) : short_life(rng);
-        finished f = kill_after(c, std::chrono::microseconds(us));
+        ::usleep(static_cast<useconds_t>(us));
+        long long killed_at = monotonic_us();
+        ::kill(c.pid, SIGKILL);
+        finished f = wait_for(c);
         ASSERT_EQ(f.status, 128 + SIGKILL) << "the writer stopped by itself: " << f.err;
-        long reported = last_reported(f.out, in_file);
+        std::vector<hammer_report> reports = reports_of(f.out);
+        long closed = reports.empty() ? in_file : reports.back().closed;
+        long written = reports.empty() ? in_file : reports.back().on_disk;
         if (!fs::exists(file)) {
             ASSERT_EQ(in_file, 0) << "kill " << k << ": the save file vanished";
-            ASSERT_EQ(reported, 0) << "kill " << k << ": a close returned without a file";
+            ASSERT_EQ(written, 0) << "kill " << k << ": a write was reported without a file";
             continue;
         }
         std::string text = slurp(file);
@@ -205,17 +228,29 @@ TEST(save_under_sigkill, the_file_holds_the_state_before_or_after_the_last_close
         long r = hammer_round(text, &why);
         ASSERT_GE(r, 1) << "kill " << k << " after " << us << " us: a mixed file: " << why << "\n"
                         << text;
-        // The close being killed may have renamed already, but nothing older may come back.
-        ASSERT_TRUE(r == reported || r == reported + 1)
-            << "kill " << k << ": the file holds round " << r << ", the last close was round "
-            << reported;
-        if (r == reported + 1) ++just_renamed;
+        // The close being reported may have been written already, but nothing the writer had
+        // finished, and nothing an earlier run left, may be lost.
+        ASSERT_GE(r, written) << "kill " << k << ": the writer had round " << written << " on disk";
+        ASSERT_GE(r, in_file) << "kill " << k << ": an older state came back";
+        ASSERT_LE(r, closed + 1) << "kill " << k << ": a round that was never closed";
+        if (r < closed) {
+            most_lost = std::max(most_lost, closed - r);
+            for (const hammer_report& h : reports)
+                if (h.closed == r + 1) windows.push_back(killed_at - h.at_us);
+        }
+        if (!reports.empty()) coalesced += reports.back().closed - reports.front().closed + 1;
         in_file = r;
     }
     EXPECT_GT(in_file, kills / 4) << "the writer made too little progress to prove anything";
-    std::printf("%d kills (first save after %d us), %ld rounds saved, %d kills after a rename "
-                "but before the report, %d temporaries left behind by killed writes\n",
-                kills, first, in_file, just_renamed, stray_temporaries(dir.path));
+    std::sort(windows.begin(), windows.end());
+    auto pick = [&](double q) {
+        return windows.empty() ? 0LL : windows[static_cast<std::size_t>(q * (windows.size() - 1))];
+    };
+    std::printf("%d kills (first save after %d us), %ld closes, round %ld on disk at the end; "
+                "%zu kills lost closes (at most %ld): the closes of the last %lld us before the "
+                "kill at the median, %lld us at most; %d temporaries left behind\n",
+                kills, first, coalesced, in_file, windows.size(), most_lost, pick(0.5), pick(1.0),
+                stray_temporaries(dir.path));
 }
 
 // The state the game's round end writes: every lifetime counter goes up by one per round here.
@@ -260,7 +295,7 @@ TEST(save_under_sigkill, the_game_killed_at_random_keeps_whole_round_ends) {
         }
         std::string text = slurp(file);
         ASSERT_FALSE(text.empty()) << "kill " << k << ": an empty save file";
-        ini_store ini;
+        ini_document ini;
         ini.parse(text);
         long n = std::stol(ini.read_text("stats", "score_lifetime", "-1"));
         for (const char* key : round_end_counters)
@@ -276,24 +311,10 @@ TEST(save_under_sigkill, the_game_killed_at_random_keeps_whole_round_ends) {
                 kills, first, in_file, stray_temporaries(dir.path));
 }
 
-// The game meets a save folder it cannot write: the old file stays as it was, one warning is
-// printed, and the rounds go on to the end of the script.
-struct unwritable_case {
-    const char* name;
-    // Runs in the test before the game starts; false skips the case (with a message).
-    std::function<bool(const fs::path& dir, std::string* skip)> prepare;
-    // Runs in the game's process just before it starts.
-    std::function<void()> in_child;
-};
-
-const std::string old_save = "[currency]\ncoins=500\n\n[stats]\nscore_lifetime=7\nbots_missed=7\n";
-
-std::string unwritable_script() {
-    // Two round ends, each of which tries to save; the file on disk still reads the old values.
-    return round_end_script(1) + "expect save.stats.score_lifetime == 7\n"
-                                 "expect save.currency.coins == 500\n"
-                                 "expect control_game.state == \"game over\"\n";
-}
+// The game meets a save it cannot read or a folder it cannot write: it plays on (status 0), the
+// player's bytes are kept, and the player is told.
+const std::string old_save =
+    "[characters]\nms_may=1\n\n[currency]\ncoins=500\n\n[stats]\nscore_lifetime=7\nbots_missed=7\n";
 
 struct tmpfs_mount {
     fs::path at;
@@ -315,70 +336,213 @@ bool fill_disk(const fs::path& dir) {
     return true;
 }
 
-TEST(save_unwritable, the_old_file_stays_and_the_game_runs_on) {
+// Root reads and writes whatever it likes: the cases about permissions run the game as nobody.
+void as_nobody() {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
+}
+
+void put(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// How a case leaves the save.
+enum class kept {
+    untouched, // every byte (or the link, the FIFO, the folder) as it was
+    copied,    // a byte-for-byte copy beside it, and the file written with what was read
+    read_whole // written, with every key of the old file still in it
+};
+
+struct save_case {
+    const char* name;
+    std::function<bool(const fs::path& dir, std::string* skip)> prepare; // false: skipped
+    std::function<void()> in_child;                                      // before exec
+    kept outcome;
+    const char* told; // what stderr says once (nullptr: nothing)
+};
+
+TEST(save_cases, the_player_keeps_what_the_file_held_and_is_told) {
     std::unique_ptr<tmpfs_mount> disk;
-    unwritable_case cases[] = {
-        {"full disk (a small tmpfs)",
+    auto file = [](const std::string& bytes) {
+        return [bytes](const fs::path& dir, std::string*) {
+            put(dir / "rivetfall.vk", bytes);
+            return true;
+        };
+    };
+    const char* unreadable = "Progress is not being saved: the save file could not be read.";
+    const char* damaged = "Your save file was damaged; a copy was kept as rivetfall.vk.damaged-";
+    save_case cases[] = {
+        {"mode 000",
+         [](const fs::path& dir, std::string*) {
+             put(dir / "rivetfall.vk", old_save);
+             fs::permissions(dir / "rivetfall.vk", fs::perms::none);
+             return true;
+         },
+         as_nobody, kept::untouched, unreadable},
+        {"a read error half way", file(old_save),
+         [] {
+             ::setenv("LD_PRELOAD", RF_READ_ERROR_SHIM, 1);
+             ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+         },
+         kept::untouched, unreadable},
+        {"a FIFO",
+         [](const fs::path& dir, std::string*) {
+             return ::mkfifo((dir / "rivetfall.vk").c_str(), 0644) == 0;
+         },
+         {},
+         kept::untouched,
+         unreadable},
+        {"a link to /dev/zero",
+         [](const fs::path& dir, std::string*) {
+             fs::create_symlink("/dev/zero", dir / "rivetfall.vk");
+             return true;
+         },
+         {},
+         kept::untouched,
+         unreadable},
+        {"a folder",
+         [](const fs::path& dir, std::string*) {
+             return fs::create_directory(dir / "rivetfall.vk");
+         },
+         {},
+         kept::untouched,
+         unreadable},
+        {"binary",
+         file(std::string("[currency]\ncoins=500\n\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 35)),
+         {},
+         kept::copied,
+         damaged},
+        {"UTF-16", file(std::string("\xFF\xFE[\0c\0]\0\n\0", 10)), {}, kept::copied, damaged},
+        {"NUL bytes", file(old_save + std::string(64, '\0')), {}, kept::copied, damaged},
+        {"CR line ends",
+         file("[characters]\rms_may=1\r[currency]\rcoins=500\r"),
+         {},
+         kept::read_whole,
+         nullptr},
+        {"a read-only folder",
+         [](const fs::path& dir, std::string*) {
+             put(dir / "rivetfall.vk", old_save);
+             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+             return true;
+         },
+         as_nobody, kept::untouched,
+         "Progress is not being saved: the save folder cannot be "
+         "written."},
+        {"a full disk (a small tmpfs)",
          [&](const fs::path& dir, std::string* skip) {
              disk = std::make_unique<tmpfs_mount>(dir);
              if (!disk->mounted) {
                  *skip = "cannot mount a tmpfs here (needs root and mount rights)";
                  return false;
              }
-             { std::ofstream(dir / "rivetfall.vk", std::ios::binary) << old_save; }
+             put(dir / "rivetfall.vk", old_save);
              return fill_disk(dir);
          },
-         {}},
-        {"file size limit",
-         [](const fs::path& dir, std::string*) {
-             std::ofstream(dir / "rivetfall.vk", std::ios::binary) << old_save;
-             return true;
-         },
+         {},
+         kept::untouched,
+         "Progress is not being saved: the disk is full."},
+        {"a file size limit", file(old_save),
          [] {
              std::signal(SIGXFSZ, SIG_IGN); // kept across exec: writes fail with EFBIG instead
              struct rlimit tiny {
                  16, 16
              };
              ::setrlimit(RLIMIT_FSIZE, &tiny);
-         }},
-        {"read-only folder",
-         [](const fs::path& dir, std::string*) {
-             std::ofstream(dir / "rivetfall.vk", std::ios::binary) << old_save;
-             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec |
-                                      fs::perms::group_read | fs::perms::group_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
-             return true;
          },
-         [] {
-             // Root ignores folder permissions; the game runs as nobody so that they bind.
-             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
-         }},
+         kept::untouched, "Progress is not being saved: the disk is full."},
     };
     int n = 0;
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        scratch_dir dir("unwritable-" + std::to_string(n++));
-        fs::path save_dir = dir.path / "save";
+        scratch_dir dir("case-" + std::to_string(n++));
+        fs::path save_dir = dir.path / "save", save = save_dir / "rivetfall.vk";
         fs::create_directories(save_dir);
+        fs::permissions(dir.path, fs::perms::all); // the game may run as nobody
+        fs::permissions(save_dir, fs::perms::all);
         fs::path script = dir.path / "rounds.rfs";
-        { std::ofstream(script) << unwritable_script(); }
+        // Two round ends, each of which saves, and a look at the title screen.
+        put(script, round_end_script(1) + "shot " + (dir.path / "end.png").string() + "\n");
+        fs::permissions(dir.path / "rounds.rfs", fs::perms::all);
         std::string skip;
         if (!c.prepare(save_dir, &skip)) {
             std::printf("skipped '%s': %s\n", c.name, skip.c_str());
             continue;
         }
-        std::printf("case '%s'\n", c.name);
+        std::string before = fs::is_regular_file(fs::symlink_status(save)) ? slurp(save) : "";
+        auto type_before = fs::symlink_status(save).type();
         finished f = wait_for(spawn({RF_GAME, "--headless", "--seed", "1", "--save-dir",
                                      save_dir.string(), "--script", script.string()},
                                     c.in_child));
+        fs::permissions(save_dir, fs::perms::owner_all, fs::perm_options::add);
         EXPECT_EQ(f.status, 0) << f.err;
-        EXPECT_EQ(slurp(save_dir / "rivetfall.vk"), old_save);
+        EXPECT_EQ(fs::symlink_status(save).type(), type_before);
+        std::vector<std::string> copies;
+        for (auto& e : fs::directory_iterator(save_dir))
+            if (e.path().filename().string().starts_with("rivetfall.vk.damaged-"))
+                copies.push_back(e.path().filename().string());
+        if (c.outcome == kept::untouched) {
+            if (type_before == fs::file_type::regular) {
+                fs::permissions(save, fs::perms::owner_read, fs::perm_options::add);
+                EXPECT_EQ(slurp(save), before);
+            }
+            EXPECT_TRUE(copies.empty());
+        } else if (c.outcome == kept::copied) {
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(slurp(save_dir / copies[0]), before);
+            EXPECT_NE(f.err.find(copies[0]), std::string::npos) << f.err;
+            EXPECT_NE(slurp(save).find("score_lifetime="), std::string::npos) << "saving goes on";
+        } else {
+            ini_document d;
+            EXPECT_FALSE(d.parse(slurp(save)).any());
+            EXPECT_EQ(d.read_text("currency", "coins"), "500");
+            EXPECT_EQ(d.read_text("characters", "ms_may"), "1");
+            EXPECT_EQ(d.read_text("stats", "score_lifetime"), "2");
+        }
         EXPECT_EQ(stray_temporaries(save_dir), 0);
-        std::size_t first = f.err.find("could not save");
-        EXPECT_NE(first, std::string::npos) << "no warning: " << f.err;
-        EXPECT_EQ(f.err.find("could not save", first + 1), std::string::npos)
-            << "more than one warning: " << f.err;
+        if (c.told) {
+            std::size_t at = f.err.find(c.told);
+            EXPECT_NE(at, std::string::npos) << f.err;
+            EXPECT_EQ(f.err.find(c.told, at + 1), std::string::npos) << "told twice: " << f.err;
+        } else {
+            EXPECT_EQ(f.err, "");
+        }
+        std::printf("%-28s status %d; %s", c.name, f.status, f.err.empty() ? "\n" : f.err.c_str());
         disk.reset();
+    }
+}
+
+// Two games started at once on one save folder: one saves exactly what it would have saved
+// alone, the other says that it is not saving.
+TEST(save_cases, two_games_on_one_folder_never_mix_their_progress) {
+    scratch_dir dir("two");
+    const char* ticks = "6000";
+    auto args = [&](const fs::path& save_dir, const char* seed) {
+        fs::create_directories(save_dir);
+        return std::vector<std::string>{RF_GAME,  "--headless", "--autoplay",
+                                        "--seed", seed,         "--ticks",
+                                        ticks,    "--save-dir", save_dir.string()};
+    };
+    finished alone_a = wait_for(spawn(args(dir.path / "a", "1")));
+    finished alone_b = wait_for(spawn(args(dir.path / "b", "2")));
+    ASSERT_EQ(alone_a.status, 0) << alone_a.err;
+    ASSERT_EQ(alone_b.status, 0) << alone_b.err;
+    std::string file_a = slurp(dir.path / "a" / "rivetfall.vk");
+    std::string file_b = slurp(dir.path / "b" / "rivetfall.vk");
+    ASSERT_NE(file_a, file_b);
+    for (int round = 0; round < 3; ++round) {
+        fs::path shared = dir.path / ("shared-" + std::to_string(round));
+        child a = spawn(args(shared, "1"));
+        child b = spawn(args(shared, "2"));
+        finished fa = wait_for(a), fb = wait_for(b);
+        EXPECT_EQ(fa.status, 0);
+        EXPECT_EQ(fb.status, 0);
+        std::string together = slurp(shared / "rivetfall.vk");
+        const char* said = "Progress is not being saved: Rivetfall is already running";
+        bool a_saved = together == file_a, b_saved = together == file_b;
+        EXPECT_TRUE(a_saved || b_saved) << "a mix of two games:\n" << together;
+        EXPECT_NE((a_saved ? fb : fa).err.find(said), std::string::npos);
+        EXPECT_EQ((a_saved ? fa : fb).err.find(said), std::string::npos);
     }
 }
 

@@ -46,6 +46,7 @@ TEST(save_store, operations_on_a_first_launch) {
     sc_set(s, "stats", "time_survived_best", 83.46666666666667);
     sc_set(s, "misc", "word", std::string_view("letters"));
     sc_close(s);
+    sc_flush(s);
 
     std::ifstream in(dir.path / "rivetfall.vk");
     ASSERT_TRUE(in) << "the first write creates rivetfall.vk in the save folder";
@@ -55,7 +56,7 @@ TEST(save_store, operations_on_a_first_launch) {
     EXPECT_EQ(sc_get(s, "misc", "word").text, "letters");
     EXPECT_EQ(sc_get(s, "stats", "bots_missed").as_number(), 2);
     sc_close(s);
-    EXPECT_EQ(s.failed_writes, 0);
+    EXPECT_TRUE(sc_notices(s).empty());
 }
 
 TEST(save_store, a_text_value_counts_as_zero_in_an_increment_and_other_keys_survive) {
@@ -91,19 +92,42 @@ TEST(save_store, an_open_inside_an_open_bracket_loses_nothing) {
     sc_close(s);
 }
 
-TEST(save_store, a_missing_save_folder_warns_once_and_the_game_goes_on) {
+TEST(save_store, the_player_is_told_once_why_progress_is_not_saved) {
     testing::temp_dir dir;
-    save_store s;
-    s.dir = (dir.path / "missing").string();
-    ::testing::internal::CaptureStderr();
-    for (int i = 0; i < 3; ++i) {
-        sc_open(s, "rivetfall");
-        sc_inc(s, "currency", "coins", 1);
-        sc_close(s);
+    std::filesystem::create_directories(dir.path / "damaged");
+    std::ofstream(dir.path / "damaged" / "rivetfall.vk") << "[currency]\ncoins=9\n\x01\x02\n";
+    save_store holder;
+    holder.dir = (dir.path / "taken").string();
+    std::filesystem::create_directories(holder.dir);
+    sc_open(holder, "rivetfall");
+    sc_close(holder);
+    struct {
+        const char* folder;
+        const char* words;
+    } cases[] = {
+        {"missing", "Progress is not being saved: the save folder does not exist."},
+        {"taken", "Progress is not being saved: Rivetfall is already running with this save "
+                  "folder."},
+        {"damaged", "Your save file was damaged; a copy was kept as rivetfall.vk.damaged-"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        save_store s;
+        s.dir = (dir.path / c.folder).string();
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) {
+            sc_open(s, "rivetfall");
+            sc_inc(s, "currency", "coins", 1);
+            sc_close(s);
+            sc_flush(s);
+            std::vector<std::string> told = sc_notices(s);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(told[0].starts_with(c.words)) << told[0];
+        }
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(s.path_for("rivetfall")), std::string::npos) << err;
     }
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(s.failed_writes, 3);
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 } // namespace

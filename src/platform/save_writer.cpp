@@ -1,0 +1,294 @@
+// The save writer's thread and its atomic replace.
+#include "platform/save_writer.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace rf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string folder_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the file really is: a symbolic link is followed (to where it points, whether or not
+// anything is there yet), so that writing replaces the target and leaves the link in place.
+std::string resolve_links(std::string p) {
+    for (int hops = 0; hops < 40; ++hops) {
+        char buf[PATH_MAX];
+        ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
+        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return p;
+        std::string to(buf, static_cast<std::size_t>(n));
+        p = to.front() == '/' ? to : folder_of(p) + "/" + to;
+    }
+    return p;
+}
+
+int sync_folder(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int e = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder; the rename is done all the same.
+    return e == EINVAL || e == EBADF ? 0 : e;
+}
+
+constexpr std::size_t temp_tag_length = 6;
+
+// A temporary file `base`.tmp-XXXXXX, made new (never one that is there). The six characters
+// come from the process and a counter, so that two games never pick the same name.
+int make_temporary(const std::string& base, mode_t mode, std::string& name) {
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static std::atomic<unsigned> counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned long v = static_cast<unsigned long>(::getpid()) * 7919ul + counter++ * 104729ul;
+        std::string tag;
+        for (std::size_t i = 0; i < temp_tag_length; ++i, v /= 62)
+            tag += digits[v % 62];
+        name = base + ".tmp-" + tag;
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int write_all(int fd, const std::string& bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return errno;
+        if (w == 0) return EIO;
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+    return 0;
+}
+
+// Writes `bytes` to a new temporary beside `target`, syncs it and renames it to `target`; returns
+// 0 or the errno of the step that failed (the temporary is then gone and `target` untouched).
+int replace_file(const std::string& target, const std::string& bytes, bool keep_mode) {
+    struct stat st {};
+    bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    std::string tmp;
+    // A new file gets the umask's bits; an existing one gets its own back below.
+    int fd = make_temporary(target, exists && keep_mode ? 0600 : 0666, tmp);
+    if (fd < 0) return errno;
+    int e = write_all(fd, bytes);
+    if (e == 0 && exists && keep_mode) {
+        if (::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0) &&
+            ::fchown(fd, st.st_uid, st.st_gid) != 0)
+            e = errno;
+        if (e == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) e = errno;
+    }
+    if (e == 0 && ::fsync(fd) != 0) e = errno;
+    if (::close(fd) != 0 && e == 0) e = errno;
+    if (e == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) e = errno;
+    if (e != 0) {
+        ::unlink(tmp.c_str());
+        return e;
+    }
+    // Once the rename is done a kill or a crash leaves the new file whole; syncing the folder
+    // makes the rename itself survive a power cut.
+    return sync_folder(folder_of(target));
+}
+
+void sweep(const std::string& path) {
+    std::vector<std::string> files{path};
+    if (std::string target = resolve_links(path); target != path) files.push_back(target);
+    for (const std::string& f : files) {
+        std::string prefix = name_of(f) + ".tmp-";
+        std::error_code ec;
+        for (fs::directory_iterator it(folder_of(f), ec), end; !ec && it != end; it.increment(ec)) {
+            std::string n = it->path().filename().string();
+            if (n.size() == prefix.size() + temp_tag_length && n.starts_with(prefix))
+                fs::remove(it->path(), ec);
+        }
+    }
+}
+
+// Names compared with runs of digits as numbers, so that "x-9" comes before "x-10".
+bool natural_less(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            std::size_t i2 = i, j2 = j;
+            while (i2 < a.size() && a[i2] == '0')
+                ++i2;
+            while (j2 < b.size() && b[j2] == '0')
+                ++j2;
+            std::size_t ie = i2, je = j2;
+            while (ie < a.size() && digit(a[ie]))
+                ++ie;
+            while (je < b.size() && digit(b[je]))
+                ++je;
+            if (ie - i2 != je - j2) return ie - i2 < je - j2;
+            if (int c = a.compare(i2, ie - i2, b, j2, je - j2); c != 0) return c < 0;
+            i = ie;
+            j = je;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+} // namespace
+
+struct save_writer::shared {
+    struct copy_job {
+        std::string bytes, name, family;
+        int keep = 0;
+    };
+
+    std::string path;
+    std::mutex mutex;
+    std::condition_variable wake, settled;
+    bool sweep_asked = false;
+    std::optional<copy_job> copy;
+    std::optional<std::string> pending;
+    bool busy = false;
+    bool stopping = false;
+    bool started = false;
+    status st;
+
+    bool quiet() const { return !busy && !sweep_asked && !copy && !pending; }
+
+    void start_locked(const std::shared_ptr<shared>& self) {
+        if (started) return;
+        started = true;
+        // Detached, and holding the shared state itself: a write stalled on a dead disk may
+        // outlive the writer, never the state it works on.
+        std::thread([self] { self->run(); }).detach();
+    }
+
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !quiet(); });
+            if (quiet()) return; // stopping, with nothing left to do
+            busy = true;
+            if (sweep_asked) {
+                sweep_asked = false;
+                lock.unlock();
+                sweep(path);
+                lock.lock();
+            } else if (copy) {
+                copy_job job = std::move(*copy);
+                copy.reset();
+                lock.unlock();
+                int e = keep(job);
+                lock.lock();
+                st.copied = e == 0;
+                st.copy_failed = e != 0;
+                st.copy_error = e;
+            } else {
+                std::string bytes = std::move(*pending);
+                pending.reset();
+                std::uint64_t generation = st.handed;
+                int e = st.copy_error;
+                if (!st.copy_failed) {
+                    lock.unlock();
+                    e = replace_file(resolve_links(path), bytes, true);
+                    lock.lock();
+                }
+                st.written = e == 0 ? generation : st.written;
+                st.failing = e != 0;
+                st.error = e;
+                st.settled = generation;
+            }
+            busy = false;
+            settled.notify_all();
+        }
+    }
+
+    // The copy of a damaged file, then the oldest copies beyond `keep` removed.
+    int keep(const copy_job& job) {
+        std::string dir = folder_of(path);
+        int e = replace_file(dir + "/" + job.name, job.bytes, false);
+        if (e != 0) return e;
+        std::vector<std::string> copies;
+        std::error_code ec;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            if (std::string n = it->path().filename().string(); n.starts_with(job.family))
+                copies.push_back(n);
+        std::sort(copies.begin(), copies.end(), natural_less); // the names carry their time
+        for (std::size_t i = 0; i + job.keep < copies.size(); ++i)
+            fs::remove(dir + "/" + copies[i], ec);
+        return 0;
+    }
+};
+
+save_writer::save_writer(std::string path) : shared_(std::make_shared<shared>()) {
+    shared_->path = std::move(path);
+}
+
+save_writer::~save_writer() {
+    wait(std::chrono::seconds(2));
+    std::lock_guard lock(shared_->mutex);
+    shared_->stopping = true;
+    shared_->wake.notify_all();
+}
+
+void save_writer::sweep_temporaries() {
+    std::lock_guard lock(shared_->mutex);
+    shared_->sweep_asked = true;
+    shared_->start_locked(shared_);
+    shared_->wake.notify_all();
+}
+
+void save_writer::keep_copy(std::string bytes, std::string copy_name, std::string family,
+                            int keep) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->copy =
+        shared::copy_job{std::move(bytes), std::move(copy_name), std::move(family), keep};
+    shared_->start_locked(shared_);
+    shared_->wake.notify_all();
+}
+
+void save_writer::write(std::string bytes) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->pending = std::move(bytes); // a newer state replaces one that has not started
+    ++shared_->st.handed;
+    shared_->start_locked(shared_);
+    shared_->wake.notify_all();
+}
+
+bool save_writer::wait(std::chrono::milliseconds limit) {
+    std::unique_lock lock(shared_->mutex);
+    return shared_->settled.wait_for(lock, limit,
+                                     [this] { return shared_->quiet() && shared_->st.idle(); });
+}
+
+save_writer::status save_writer::state() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->st;
+}
+
+} // namespace rf
