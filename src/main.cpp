@@ -123,7 +123,7 @@ int run(int argc, char** argv) {
     // stalled disk; a temporary left then is cleared at the next start), and whatever went
     // wrong with them is said.
     rf::sc_flush(g.save);
-    rf::sc_notices(g.save);
+    rf::sc_tell_notices(g.save);
     g.sound.set_backend(nullptr);
     return status;
 }

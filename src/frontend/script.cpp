@@ -253,6 +253,9 @@ int run_script(game& g, const std::vector<script_command>& cmds, std::string* me
                 return 2;
             }
         } else if (c.name == "shot") {
+            // What the title says of the save follows the writer: let it catch up, so that a
+            // seed and a script always give the same picture.
+            sc_flush(g.save);
             std::string err;
             if (!write_screenshot(g, a[0], &err)) {
                 at(c, err);

@@ -114,7 +114,9 @@ save_writer::status ini_store::writer_state() const {
 ini_store::health ini_store::state() const {
     health h;
     save_writer::status w = writer_state();
-    if (w.copied) h.damaged_copy = copy_name_;
+    // Said from the start: the copy is the writer's first job, and a copy that fails turns this
+    // into copy_failed below.
+    if (!w.copy_failed) h.damaged_copy = copy_name_;
     if (off_ != problem::none) {
         h.why = off_;
         h.detail = off_detail_;

@@ -37,7 +37,7 @@ class ini_store {
         problem why = problem::none;
         std::string detail;       // in plain words: "permission denied", "it is a folder", ...
         int error = 0;            // the errno behind it, where there is one
-        std::string damaged_copy; // the name of the copy kept of a damaged file, once it is made
+        std::string damaged_copy; // the name of the copy kept of a damaged file
         bool saving() const { return why == problem::none; }
     };
     static constexpr std::size_t size_limit = 4 * 1024 * 1024; // far above any real save

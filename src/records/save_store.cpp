@@ -78,22 +78,40 @@ std::string not_saving_because(const ini_store::health& h) {
 
 } // namespace
 
-std::vector<std::string> sc_notices(save_store& s) {
-    std::vector<std::string> out;
+namespace {
+
+struct notice {
+    std::string words, detail;
+};
+
+std::vector<notice> notices_of(const save_store& s) {
+    std::vector<notice> out;
     ini_store::health h = s.ini.state();
-    auto tell = [&](std::string words, const std::string& detail) {
-        if (std::find(s.told.begin(), s.told.end(), words) == s.told.end()) {
-            s.told.push_back(words);
-            std::fprintf(stderr, "rivetfall: %s (%s%s%s)\n", words.c_str(),
-                         s.path_for("rivetfall").c_str(), detail.empty() ? "" : ": ",
-                         detail.c_str());
-        }
-        out.push_back(std::move(words));
-    };
     if (!h.damaged_copy.empty())
-        tell("Your save file was damaged; a copy was kept as " + h.damaged_copy + ".", "");
-    if (!h.saving()) tell("Progress is not being saved: " + not_saving_because(h) + ".", h.detail);
+        out.push_back(
+            {"Your save file was damaged; a copy was kept as " + h.damaged_copy + ".", ""});
+    if (!h.saving())
+        out.push_back({"Progress is not being saved: " + not_saving_because(h) + ".", h.detail});
     return out;
+}
+
+} // namespace
+
+std::vector<std::string> sc_notices(const save_store& s) {
+    std::vector<std::string> out;
+    for (notice& n : notices_of(s))
+        out.push_back(std::move(n.words));
+    return out;
+}
+
+void sc_tell_notices(save_store& s) {
+    for (const notice& n : notices_of(s)) {
+        if (std::find(s.told.begin(), s.told.end(), n.words) != s.told.end()) continue;
+        s.told.push_back(n.words);
+        std::fprintf(stderr, "rivetfall: %s (%s%s%s)\n", n.words.c_str(),
+                     s.path_for("rivetfall").c_str(), n.detail.empty() ? "" : ": ",
+                     n.detail.c_str());
+    }
 }
 
 bool sc_flush(save_store& s) {

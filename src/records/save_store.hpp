@@ -40,9 +40,10 @@ void sc_open(save_store& s, std::string_view base);
 // Closes it, writing the changes made since sc_open.
 void sc_close(save_store& s);
 // What the player is told about the save, in their words: that progress is not being saved and
-// why, and that a damaged save was kept as a copy. Empty when all is well. Each new notice is
-// also printed once on standard error, with the file and the system's reason.
-std::vector<std::string> sc_notices(save_store& s);
+// why, and that a damaged save was kept as a copy. Empty when all is well.
+std::vector<std::string> sc_notices(const save_store& s);
+// Prints each notice not printed before on standard error, with the file and the system's reason.
+void sc_tell_notices(save_store& s);
 // Waits for the save's writer to catch up (at most two seconds).
 bool sc_flush(save_store& s);
 

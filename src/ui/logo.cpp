@@ -21,7 +21,7 @@ void logo::on_create() {
 
 void logo::on_step() {
     take_request();
-    save_notices_ = sc_notices(game_of(*this).save);
+    sc_tell_notices(game_of(*this).save);
 }
 
 namespace {
@@ -53,13 +53,14 @@ void logo::on_draw() {
     ui_element::on_draw();
     game& gm = game_of(*this);
     canvas* c = gm.current_canvas;
-    if (!c || save_notices_.empty()) return;
+    std::vector<std::string> notices = sc_notices(gm.save);
+    if (!c || notices.empty()) return;
     c->set_font("ui_smaller");
     c->h = halign::center;
     c->v = valign::middle;
     constexpr double line_height = 10, margin = 12;
     std::vector<std::string> lines;
-    for (const std::string& n : save_notices_)
+    for (const std::string& n : notices)
         for (std::string& l : wrapped(*c, n, gm.glob.screen_width - 4 * margin))
             lines.push_back(std::move(l));
     // On a dark band across the screen, so that it reads over the lit windows behind.

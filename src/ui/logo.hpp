@@ -4,9 +4,6 @@
 
 #include "ui/ui_element.hpp"
 
-#include <string>
-#include <vector>
-
 namespace rf {
 
 class logo : public ui_element {
@@ -22,9 +19,6 @@ class logo : public ui_element {
     double tween_y_show = 0;
 
   protected:
-    // What the player is told about the save, below the logo in the small font.
-    std::vector<std::string> save_notices_;
-
     double hidden_y() const override { return tween_y_hide; }
     double shown_y() const override { return tween_y_show; }
 };

@@ -120,6 +120,7 @@ TEST(save_store, the_player_is_told_once_why_progress_is_not_saved) {
             sc_inc(s, "currency", "coins", 1);
             sc_close(s);
             sc_flush(s);
+            sc_tell_notices(s);
             std::vector<std::string> told = sc_notices(s);
             ASSERT_EQ(told.size(), 1u);
             EXPECT_TRUE(told[0].starts_with(c.words)) << told[0];
