@@ -26,6 +26,7 @@ bool phone(const std::string& os) {
 }
 
 int run(int argc, char** argv) {
+    rf::catch_quit_signals(); // from the start, so that a quit while loading is a quit too
     rf::run_options o;
     if (int code = rf::parse_options(argc, argv, o); code >= 0) return code;
 
@@ -92,7 +93,6 @@ int run(int argc, char** argv) {
                      o.analytics_log.c_str());
         return 2;
     }
-    rf::catch_quit_signals();
     g.start();
 
     int status = 0;

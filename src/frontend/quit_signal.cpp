@@ -8,14 +8,10 @@ namespace {
 
 volatile std::sig_atomic_t asked = 0;
 
+// A signal that comes again (timeout(1) sends one to the game and one to its process group)
+// asks for the same quit: the game is gone within the writer's two seconds in any case.
 extern "C" void on_quit_signal(int sig) {
-    if (asked != 0) {
-        // Asked twice: the player means it.
-        std::signal(sig, SIG_DFL);
-        std::raise(sig);
-        return;
-    }
-    asked = sig;
+    if (asked == 0) asked = sig;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 namespace rf {
 
-// Installs the handlers. A second signal of either kind ends the program at once.
+// Installs the handlers.
 void catch_quit_signals();
 // The signal that asked to quit, or 0.
 int quit_signal();

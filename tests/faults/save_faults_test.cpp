@@ -407,7 +407,7 @@ TEST(save_cases, the_player_keeps_what_the_file_held_and_is_told) {
          kept::untouched,
          unreadable},
         {"binary",
-         file(std::string("[currency]\ncoins=500\n\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 35)),
+         file(std::string("[currency]\ncoins=500\n\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 37)),
          {},
          kept::copied,
          damaged},

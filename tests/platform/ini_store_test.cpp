@@ -103,7 +103,7 @@ TEST(ini_reading, damaged_files_keep_every_readable_key) {
         {"UTF-16",
          std::string("\xFF\xFE[\0a\0]\0\n\0k\0=\0"
                      "1\0\n\0",
-                     20),
+                     18),
          "a", "k", nullptr, true},
     };
     for (auto& c : cases) {
@@ -282,7 +282,7 @@ TEST_F(dir_fixture, a_file_that_cannot_be_read_is_never_written_over) {
 }
 
 TEST_F(dir_fixture, a_damaged_file_is_copied_byte_for_byte_before_it_is_written) {
-    const std::string damaged = std::string("[currency]\ncoins=41\n\xff\x00junk\n", 26);
+    const std::string damaged = std::string("[currency]\ncoins=41\n\xff\x00junk\n", 27);
     put(save, damaged);
     {
         ini_store ini;
