@@ -304,8 +304,13 @@ void control_game::run_cover() {
 void control_game::run_tutorial_dismissal() {
     game& gm = g();
     player* p = round_bot(gm);
-    if (isOnTitleScreen != 0 || !p || p->tutorial != 1 || !gm.input.pointer[0].went_up) return;
-    p->tutorial = 0;
+    // In the tick in which the intro ends the tutorial has not opened yet (its hands come with
+    // the answer to "cinematic ended", next tick): a release then belongs to the intro.
+    if (isOnTitleScreen == 0 && !intro_handing_over_ && p && p->tutorial == 1 &&
+        gm.input.pointer[0].went_up)
+        p->tutorial = 0;
+    // The hands go with the tutorial, however it ended.
+    if (p && p->tutorial == 1) return;
     if (instance* t = gm.world.get(gesture_tap)) gm.world.destroy(*t);
     if (instance* s = gm.world.get(gesture_slide)) gm.world.destroy(*s);
     gesture_tap = gesture_slide = {};
