@@ -349,7 +349,8 @@ void control_game::on_timer(int n) {
     if (n != cinematic_timer) return;
     std::string& phase = gm.glob.cinematic;
     if (phase == "exclamation mark") {
-        // UI: make the title logo (menu_logo) invisible at once.
+        // The logo is still sliding up out of the view: it goes at once, not when its slide ends.
+        if (instance* l = gm.world.get(menu_logo)) l->visible = 0;
         // Over the first bot the camera shows: the street bot (the roof bot comes first in
         // the room but is far above the title screen).
         auto in_view = [&](const player& pl) {
