@@ -36,8 +36,9 @@ def far_layer():
         c.put(x, y, "w")
         for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
             c.put(x + dx, y + dy, "B")
-    # Moon with a soft halo ring, lit from the top left.
-    mx, my, mr = 252, 136, 10
+    # Moon with a soft halo ring, lit from the top left; low over the skyline, so that the HUD's
+    # line at the top of the screen (rows 112..140 here) stays on plain sky.
+    mx, my, mr = 256, 162, 10
     for y in range(my - 16, my + 17):
         for x in range(mx - 16, mx + 17):
             d = math.hypot(x - mx, y - my)
@@ -48,8 +49,8 @@ def far_layer():
         for x in range(mx - mr, mx + mr + 1):
             if (x - mx) ** 2 + (y - my) ** 2 <= mr * mr and (x - mx + 3) ** 2 + (y - my + 3) ** 2 > 11 ** 2:
                 c.put(x, y, "F")
-    for cx, cy, cr in ((248, 133, 2), (256, 141, 1.5), (255, 131, 1), (246, 141, 1)):
-        c.disc(cx, cy, cr, "F")
+    for dx, dy, cr in ((-4, -3, 2), (4, 5, 1.5), (3, -5, 1), (-6, 5, 1)):
+        c.disc(mx + dx, my + dy, cr, "F")
     return c
 
 
