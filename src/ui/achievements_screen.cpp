@@ -1,13 +1,17 @@
 // The achievements screen: the fifteen achievements in a tall panel, with progress bars.
 #include "ui/achievements_screen.hpp"
 
+#include "director/control_game.hpp"
 #include "director/game.hpp"
 #include "platform/num.hpp"
 #include "records/save_store.hpp"
+#include "ui/button.hpp"
+#include "ui/logo.hpp"
 #include "ui/text_helpers.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace rf {
@@ -137,15 +141,56 @@ void achievements_screen::on_destroy() {
     if (gm.input_owner.id == id()) gm.input_owner = {};
 }
 
-double achievements_screen::row_pitch() const {
-    game& gm = game_of(*this);
+double achievements_screen::row_pitch(double space) const {
     double fixed = rows_top + footer_height + bot_height + line_height * extra_lines_;
-    double fit = std::floor((gm.cam.h - 2 * screen_margin - fixed) / rows);
+    double fit = std::floor((space - fixed) / rows);
     return std::clamp(fit, min_pitch, max_pitch);
 }
 
+double achievements_screen::panel_height(double pitch) const {
+    return rows_top + rows * pitch + line_height * extra_lines_ + footer_height + bot_height;
+}
+
+std::optional<achievements_screen::placement> achievements_screen::fit(double from,
+                                                                       double to) const {
+    const double pitch = row_pitch(to - from);
+    const double height = panel_height(pitch);
+    if (height > to - from) return std::nullopt;
+    return placement{from + std::round((to - from - height) / 2), pitch};
+}
+
+achievements_screen::placement achievements_screen::place() const {
+    game& gm = game_of(*this);
+    const camera& cam = gm.cam;
+    // Centred on the screen; a screen too short even for the tightest rows cuts the panel's
+    // ends alike.
+    const double pitch = row_pitch(cam.h - 2 * screen_margin);
+    const placement centred{cam.y + std::round((cam.h - panel_height(pitch)) / 2), pitch};
+    const control_game* d = gm.director();
+    const logo* l = d ? gm.world.get<logo>(d->menu_logo) : nullptr;
+    const sprite* art = l ? l->get_sprite() : nullptr;
+    if (!art || l->visible == 0 || art->bbox.empty()) return centred;
+    // The title's logo and its bottom row of buttons, where they come to rest whether or not
+    // their slides have ended.
+    const double logo_bottom = l->tween_y_show - art->origin_y + art->bbox.bottom + 1;
+    if (centred.top >= logo_bottom + screen_margin) return centred;
+    const button* b = gm.world.get<button>(d->btn_gamecenter);
+    const sprite* body = b ? b->get_sprite() : nullptr;
+    if (body && b->visible == 1)
+        if (auto between =
+                fit(logo_bottom + screen_margin, b->btn_y_show - body->origin_y - screen_margin))
+            return *between;
+    if (auto below = fit(logo_bottom + screen_margin, cam.bottom() - screen_margin)) return *below;
+    // A screen as short as 3:2 or shorter: centred, the panel starts above the lettering.
+    return centred;
+}
+
+double achievements_screen::panel_top() const {
+    return place().top;
+}
+
 double achievements_screen::panel_height() const {
-    return rows_top + rows * row_pitch() + line_height * extra_lines_ + footer_height + bot_height;
+    return panel_height(place().pitch);
 }
 
 void achievements_screen::on_draw() {
@@ -155,9 +200,9 @@ void achievements_screen::on_draw() {
     canvas& c = *cp;
     // Drawn where the camera stands, so that the screen covers the view whatever moves it.
     const double cx = std::round(gm.cam.x + gm.cam.w / 2);
-    const double height = panel_height();
-    const double top = gm.cam.y + std::round((gm.cam.h - height) / 2);
-    const double bottom = top + height;
+    const placement at = place();
+    const double top = at.top;
+    const double bottom = top + panel_height(at.pitch);
 
     c.rect(gm.cam.x, gm.cam.y, gm.cam.x + gm.cam.w, gm.cam.y + gm.cam.h, black, 0.6);
 
@@ -177,7 +222,7 @@ void achievements_screen::on_draw() {
     draw_text_outline_simple(c, cx, top + 32, "ACHIEVEMENTS", black);
 
     const double left = cx - content_half_width, right = cx + content_half_width;
-    const double pitch = row_pitch();
+    const double pitch = at.pitch;
     double y = top + rows_top;
     for (int i = 0; i < rows; ++i) {
         const laid_out_row& r = laid_out_[static_cast<std::size_t>(i)];

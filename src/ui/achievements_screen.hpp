@@ -5,6 +5,7 @@
 #include "records/achievements.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace rf {
@@ -35,6 +36,11 @@ class achievements_screen : public instance {
     int achievements_complete = 0;
     int closing = 0; // 1 from the closing press or Escape until the input is released
 
+    // The panel's top edge and height in room units: centred on the screen, or on the title
+    // below the logo where the screen has the room, so that the title is not cut in half.
+    double panel_top() const;
+    double panel_height() const;
+
   private:
     // A row's texts as the screen lays them out: the description broken into lines that leave
     // room for the progress bar.
@@ -47,9 +53,17 @@ class achievements_screen : public instance {
     void read_progress();
     void begin_close();
     void draw_row(canvas& c, int row, double left, double right, double top) const;
-    // The gap between two rows: roomier on tall screens, never too tall for a 4:3 one.
-    double row_pitch() const;
-    double panel_height() const;
+    // The gap between two rows, for a panel in `space` units of height: roomier on tall
+    // screens, never too tall for a 4:3 one.
+    double row_pitch(double space) const;
+    double panel_height(double pitch) const;
+    // Where the panel stands: its top edge and its row pitch.
+    struct placement {
+        double top, pitch;
+    };
+    placement place() const;
+    // The panel centred between two heights, if it fits there.
+    std::optional<placement> fit(double from, double to) const;
 
     std::array<laid_out_row, rows> laid_out_{};
     int extra_lines_ = 0; // description lines beyond the first, over all rows

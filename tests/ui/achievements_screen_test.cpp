@@ -113,6 +113,36 @@ TEST_F(achievements_screen_test, shows_the_progress_the_save_file_holds) {
     }
 }
 
+// Over the title the panel's edges cut neither the logo (the lower half of the lettering lies
+// under the logo's anchor) nor the bottom row of buttons, on short screens and tall ones alike.
+TEST_F(achievements_screen_test, over_the_title_its_edges_cut_neither_logo_nor_buttons) {
+    const testing::game_options screens[] = {
+        {.profile = "windows"},
+        {.display_w = 1536, .display_h = 2048}, // 4:3
+        {.display_w = 1200, .display_h = 1920}, // 16:10
+        {.display_w = 1080, .display_h = 1920}, // 16:9
+        {.display_w = 1080, .display_h = 2400}, // 20:9
+    };
+    for (const testing::game_options& o : screens) {
+        start(o);
+        SCOPED_TRACE(f->g->glob.screen_height);
+        tap(f->d().btn_gamecenter);
+        achievements_screen* s = screen();
+        ASSERT_NE(s, nullptr);
+        const camera& cam = f->g->cam;
+        const double top = s->panel_top(), bottom = top + s->panel_height();
+        EXPECT_GE(top, cam.y);
+        EXPECT_LE(bottom, cam.bottom());
+        const instance* l = f->g->world.get(f->d().menu_logo);
+        const sprite* art = l->get_sprite();
+        const double logo_bottom = l->y - art->origin_y + art->bbox.bottom + 1;
+        EXPECT_TRUE(top <= l->y || top >= logo_bottom) << top;
+        const button* row = btn(f->d().btn_gamecenter);
+        const double half = row->get_sprite()->origin_y;
+        EXPECT_TRUE(bottom <= row->y - half || bottom >= row->y + half) << bottom;
+    }
+}
+
 // Opened during a round that is not paused (no button does that, but nothing else should stop
 // it): the bot neither steers to a held finger nor throws on a release above the roof.
 TEST_F(achievements_screen_test, the_bot_beneath_neither_steers_nor_throws) {
