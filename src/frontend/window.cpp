@@ -194,6 +194,7 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
         std::FILE* frame_log = nullptr;
         if (const char* path = SDL_getenv("RIVETFALL_FRAME_LOG")) frame_log = std::fopen(path, "w");
         Uint64 last_present = 0;
+        std::uint64_t handed_before = 0; // save closes handed to the writer, for the frame log
         bool minimised = false, muted_before = false;
         letterbox lb = fit(W * scale, H * scale, W, H);
 
@@ -409,15 +410,18 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
             }
             redraw = false;
 
-            // Measuring smoothness: the interval between frames shown, in microseconds
-            // (RIVETFALL_FRAME_LOG).
+            // Measuring smoothness: the interval between frames shown, in microseconds, and
+            // how many save closes handed a write over in it (RIVETFALL_FRAME_LOG).
             auto log_frame = [&] {
                 if (!frame_log) return;
                 Uint64 at = SDL_GetPerformanceCounter();
+                std::uint64_t handed = g.save.ini.writer_state().handed;
                 if (last_present)
-                    std::fprintf(frame_log, "%.0f\n",
-                                 static_cast<double>(at - last_present) * 1e6 / freq);
+                    std::fprintf(frame_log, "%.0f %llu\n",
+                                 static_cast<double>(at - last_present) * 1e6 / freq,
+                                 static_cast<unsigned long long>(handed - handed_before));
                 last_present = at;
+                handed_before = handed;
             };
             if (sdl) {
                 SDL_SetRenderTarget(sdl, target);
