@@ -193,6 +193,11 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
         // RIVETFALL_FRAME_LOG=FILE records every frame interval (for the performance figures).
         std::FILE* frame_log = nullptr;
         if (const char* path = SDL_getenv("RIVETFALL_FRAME_LOG")) frame_log = std::fopen(path, "w");
+        // Kept in memory until the window closes: a write to a busy disk must not be what the
+        // log measures. An hour of frames is about 2 MB.
+        static std::vector<char> frame_log_buffer(4 << 20);
+        if (frame_log)
+            std::setvbuf(frame_log, frame_log_buffer.data(), _IOFBF, frame_log_buffer.size());
         Uint64 last_present = 0;
         std::uint64_t handed_before = 0; // save closes handed to the writer, for the frame log
         bool minimised = false, muted_before = false;
