@@ -268,7 +268,7 @@ std::string round_end_script(int rounds) {
 TEST(save_under_sigkill, the_game_killed_at_random_keeps_whole_round_ends) {
     scratch_dir dir("game");
     fs::path file = dir.path / "rivetfall.vk", script = dir.path / "rounds.rfs";
-    { std::ofstream(script) << round_end_script(3000); }
+    { std::ofstream(script) << round_end_script(30000); }
     const int kills = long_form() ? 400 : 30;
     auto game_args = [&](const fs::path& save_dir, int seed) {
         return std::vector<std::string>{
