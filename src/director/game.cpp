@@ -2,6 +2,7 @@
 #include "director/game.hpp"
 
 #include "director/control_game.hpp"
+#include "kinds.hpp"
 
 namespace rf {
 
@@ -11,14 +12,7 @@ game::game(const engine_options& opt) : engine(opt) {
 }
 
 bool game::load(std::string* error) {
-    register_director_kinds(*this);
-    register_records_kinds(*this);
-    register_services_kinds(*this);
-    register_player_kinds(*this);
-    register_baddies_kinds(*this);
-    register_pickups_kinds(*this);
-    register_scenery_kinds(*this);
-    register_ui_kinds(*this);
+    register_all_kinds(*this);
     // Overlaps are handled in this order every tick; the first kind of each pair is told.
     add_overlap("baddie", "weapon");
     add_overlap("pickup", "weapon");

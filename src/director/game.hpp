@@ -17,8 +17,8 @@ class game : public engine {
   public:
     explicit game(const engine_options& opt);
 
-    // Registers every kind, loads the assets and the play room. False with *error when an
-    // asset is broken.
+    // Registers every kind (register_all_kinds in src/kinds.cpp), loads the assets and the play
+    // room. False with *error when an asset is broken.
     bool load(std::string* error);
     // Creates the director, which runs the start-up sequence and enters the play room.
     void start();
@@ -53,15 +53,5 @@ class game : public engine {
 inline game& game_of(const instance& i) {
     return static_cast<game&>(i.eng());
 }
-
-// Each subsystem registers its kinds (bases first) in its own register_kinds.cpp.
-void register_director_kinds(game& g);
-void register_records_kinds(game& g);
-void register_services_kinds(game& g);
-void register_player_kinds(game& g);
-void register_baddies_kinds(game& g);
-void register_pickups_kinds(game& g);
-void register_scenery_kinds(game& g);
-void register_ui_kinds(game& g);
 
 } // namespace rf
