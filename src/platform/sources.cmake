@@ -1,4 +1,4 @@
-list(APPEND RF_CORE_SOURCES
+list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/animation.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/assets.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/canvas.cpp

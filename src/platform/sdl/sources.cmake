@@ -1,3 +1,3 @@
-list(APPEND RF_CORE_SOURCES
+list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_renderer.cpp
 )

@@ -1,0 +1,33 @@
+# The engine knows nothing of the game: every file under src/platform includes only the engine's
+# own headers ("platform/...") and system headers, never one of a game folder, and SDL only under
+# src/platform/sdl. The engine's include path already refuses a game header; this also catches a
+# relative path ("../director/game.hpp") and an angle-bracket one.
+# Usage: cmake -DSRC=<source dir>/src -P engine_includes.cmake
+file(GLOB game_dirs LIST_DIRECTORIES true RELATIVE "${SRC}" "${SRC}/*")
+list(FILTER game_dirs EXCLUDE REGEX "\\.|^platform$")
+list(JOIN game_dirs "|" game_alternatives)
+file(GLOB_RECURSE engine_files RELATIVE "${SRC}" "${SRC}/platform/*.hpp" "${SRC}/platform/*.cpp")
+set(faults "")
+foreach(rel IN LISTS engine_files)
+  file(STRINGS "${SRC}/${rel}" lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "[\"<]([^\">]+)[\">]" _ "${line}")
+    set(path "${CMAKE_MATCH_1}")
+    if(line MATCHES "\"" AND NOT path MATCHES "^platform/")
+      list(APPEND faults "${rel}: ${line} (the engine's own headers are \"platform/...\")")
+    elseif(path MATCHES "\\.\\./|^(${game_alternatives})/")
+      list(APPEND faults "${rel}: ${line} (a game header)")
+    elseif(path MATCHES "^SDL" AND NOT rel MATCHES "^platform/sdl/")
+      list(APPEND faults "${rel}: ${line} (SDL belongs in platform/sdl)")
+    endif()
+  endforeach()
+endforeach()
+list(LENGTH engine_files checked)
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no engine files under ${SRC}/platform")
+endif()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "the engine includes what is not its own:\n  ${text}")
+endif()
+message(STATUS "${checked} engine files include only the engine and the system")
