@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "rivetfall_cost: %s\n", err.c_str());
             return 1;
         }
-        sound.load();
+        sound.load(g.options.content);
         g.sound.set_backend(&sound);
         g.start();
 

@@ -6,6 +6,7 @@
 #include "frontend/quit_signal.hpp"
 #include "frontend/script.hpp"
 #include "frontend/window.hpp"
+#include "game_assets.hpp"
 #include "platform/audio/export.hpp"
 #include "platform/mixer_backend.hpp"
 
@@ -30,7 +31,8 @@ int run(int argc, char** argv) {
     rf::run_options o;
     if (int code = rf::parse_options(argc, argv, o); code >= 0) return code;
 
-    if (!o.export_sounds.empty()) return rf::audio::export_sounds(o.export_sounds);
+    if (!o.export_sounds.empty())
+        return rf::audio::export_sounds(o.export_sounds, rf::game_assets());
 
     std::vector<rf::script_command> script;
     if (!o.script.empty()) {
@@ -84,7 +86,8 @@ int run(int argc, char** argv) {
         return 1;
     }
     rf::mixer_backend sound;
-    sound.load(); // the sounds were rendered at build time: a broken one stops the build
+    sound.load(
+        g.options.content); // the sounds were rendered at build time: a broken one stops the build
     sound.set_volumes(o.music_volume / 100.0, o.sfx_volume / 100.0);
     if (!o.headless) sound.open_device(); // without a device the game runs silent (one warning)
     g.sound.set_backend(&sound);

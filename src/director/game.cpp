@@ -2,11 +2,13 @@
 #include "director/game.hpp"
 
 #include "director/control_game.hpp"
+#include "game_assets.hpp"
 #include "kinds.hpp"
 
 namespace rf {
 
 game::game(const engine_options& opt) : engine(opt) {
+    options.content = game_assets();
     globals = &glob;
     save.dir = opt.save_dir;
 }

@@ -1,8 +1,9 @@
-// Read-only access to the assets embedded into the executable at build time.
+// Read-only access to the text assets a game embeds into its executable at build time.
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,15 +15,11 @@ struct entry {
     std::size_t size;
 };
 
-// The contents of the asset at `path` (for example "sprites/door.sprite"), if there is one.
-std::optional<std::string_view> find(std::string_view path);
+// The contents of the asset among `files` at `path` (for example "rooms/game.room"), if there is
+// one.
+std::optional<std::string_view> find(std::span<const entry> files, std::string_view path);
 
-// Paths of every asset whose path starts with `prefix`, sorted.
-std::vector<std::string_view> list(std::string_view prefix);
-
-namespace generated {
-extern const entry table[];
-extern const std::size_t table_size;
-} // namespace generated
+// Paths of every asset among `files` whose path starts with `prefix`, sorted.
+std::vector<std::string_view> list(std::span<const entry> files, std::string_view prefix);
 
 } // namespace rf::assets

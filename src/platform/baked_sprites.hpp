@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "platform/sprite.hpp"
 
@@ -28,16 +27,5 @@ struct baked_font {
     int widths[95];
     baked_sprite atlas;
 };
-
-// In the order of their file names, as the library has always held them.
-std::span<const baked_sprite> baked_sprites();
-std::span<const baked_font> baked_fonts();
-
-namespace generated {
-extern const baked_sprite sprites[];
-extern const std::size_t sprite_count;
-extern const baked_font fonts[];
-extern const std::size_t font_count;
-} // namespace generated
 
 } // namespace rf

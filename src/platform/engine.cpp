@@ -26,11 +26,11 @@ engine::engine(const engine_options& opt)
 }
 
 bool engine::load_assets(std::string* error) {
-    return sprites.load_embedded(error);
+    return sprites.load_embedded(options.content, error);
 }
 
 bool engine::load_room(const std::string& name, std::string* error) {
-    auto text = assets::find("rooms/" + name + ".room");
+    auto text = assets::find(options.content.files, "rooms/" + name + ".room");
     if (!text) {
         if (error) *error = "missing room rooms/" + name + ".room";
         return false;

@@ -4,6 +4,7 @@
 #include "platform/animation.hpp"
 #include "platform/camera.hpp"
 #include "platform/canvas.hpp"
+#include "platform/embedded_assets.hpp"
 #include "platform/input.hpp"
 #include "platform/random.hpp"
 #include "platform/registry.hpp"
@@ -33,6 +34,7 @@ struct engine_options {
     bool games_service_available = true;
     std::int64_t ads_ready_after = -1;
     std::string save_dir = ".";
+    embedded_assets content; // the game's sprites, fonts, sounds and rooms
 };
 
 class engine {
@@ -44,9 +46,9 @@ class engine {
     engine(const engine&) = delete;
     engine& operator=(const engine&) = delete;
 
-    // Loads the embedded sprites and fonts; false with *error when an asset is broken.
+    // Loads the sprites and fonts of options.content; false with *error when an asset is broken.
     bool load_assets(std::string* error);
-    // Parses the embedded room of that name; false with *error when it is broken.
+    // Parses the room of that name among options.content; false with *error when it is broken.
     bool load_room(const std::string& name, std::string* error);
     // Enters the named room now: places it and runs the persistent instances' on_room_start.
     void goto_room(const std::string& name);

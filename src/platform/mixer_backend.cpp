@@ -5,8 +5,8 @@
 
 namespace rf {
 
-void mixer_backend::load() {
-    audio::load_all(*mixer_);
+void mixer_backend::load(const embedded_assets& from) {
+    audio::load_all(*mixer_, from);
 }
 
 bool mixer_backend::open_device() {

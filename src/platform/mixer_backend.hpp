@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/audio/mixer.hpp"
+#include "platform/embedded_assets.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sound.hpp"
 
@@ -13,8 +14,8 @@ namespace rf {
 
 class mixer_backend final : public sound_backend {
   public:
-    // Registers every sound baked into the executable with a mixer of 8 voices.
-    void load();
+    // Registers every baked sound of `from` with a mixer of 8 voices.
+    void load(const embedded_assets& from);
     // Hands playback to the default audio device; false (after one warning line) when there is
     // none, and the mixer then keeps time with the ticks, silently.
     bool open_device();

@@ -1,7 +1,7 @@
 // The sprite library: the pictures the build parsed, loaded at start-up, and lookups by name.
 #include "platform/sprite.hpp"
 
-#include "platform/baked_sprites.hpp"
+#include "platform/embedded_assets.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,14 +26,6 @@ int font::text_width(std::string_view text) const {
     return w;
 }
 
-std::span<const baked_sprite> baked_sprites() {
-    return {generated::sprites, generated::sprite_count};
-}
-
-std::span<const baked_font> baked_fonts() {
-    return {generated::fonts, generated::font_count};
-}
-
 namespace {
 
 sprite unpack(const baked_sprite& b) {
@@ -53,12 +45,12 @@ sprite unpack(const baked_sprite& b) {
 
 } // namespace
 
-bool sprite_library::load_embedded(std::string* /*error*/) {
+bool sprite_library::load_embedded(const embedded_assets& from, std::string* /*error*/) {
     // The build parsed every file (a broken one stops it): nothing is left here that can fail.
-    sprites_.reserve(sprites_.size() + baked_sprites().size());
-    for (const baked_sprite& b : baked_sprites())
+    sprites_.reserve(sprites_.size() + from.sprites.size());
+    for (const baked_sprite& b : from.sprites)
         add(unpack(b));
-    for (const baked_font& b : baked_fonts()) {
+    for (const baked_font& b : from.fonts) {
         auto f = std::make_unique<font>();
         f->name = b.name;
         f->height = b.height;

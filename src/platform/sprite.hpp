@@ -104,12 +104,14 @@ bool parse_sprite(std::string_view name, std::string_view text,
 bool parse_font(std::string_view name, std::string_view text, font& out, std::string* error);
 bool parse_palette(std::string_view text, std::map<char, std::uint32_t>& out, std::string* error);
 
+struct embedded_assets;
+
 // Every sprite and font of the game, loaded once at start-up: views of the pixels the build parsed.
 class sprite_library {
   public:
-    // Loads everything. The files were checked when the build parsed them, so this always
-    // succeeds; the signature stays that of a loader that can fail.
-    bool load_embedded(std::string* error);
+    // Loads every sprite and font of `from`. The files were checked when the build parsed them,
+    // so this always succeeds; the signature stays that of a loader that can fail.
+    bool load_embedded(const embedded_assets& from, std::string* error);
     void add(sprite s);
 
     // The named sprite, or a visible stand-in (reported once on stderr) when there is none.

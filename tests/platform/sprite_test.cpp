@@ -1,5 +1,6 @@
 // Sprite and font files: parsing, the default collision box, the errors a broken file gives, and
 // the library holding exactly what the build parsed.
+#include "game_assets.hpp"
 #include "platform/sprite.hpp"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(sprites, copies_and_moves_keep_their_pixels) {
     EXPECT_NE(moved.frames.all().data(), assigned.frames.all().data());
 
     sprite_library lib;
-    ASSERT_TRUE(lib.load_embedded(&err)) << err;
+    ASSERT_TRUE(lib.load_embedded(game_assets(), &err)) << err;
     const sprite& baked = *lib.all().front();
     const sprite copy = baked;
     EXPECT_EQ(copy.frames.all().data(), baked.frames.all().data());
@@ -122,7 +123,7 @@ TEST(sprite_library, holds_exactly_the_parsed_files) {
     std::string err;
     ASSERT_TRUE(parse_palette(read_asset(assets / "palette.txt"), pal, &err)) << err;
     sprite_library lib;
-    ASSERT_TRUE(lib.load_embedded(&err)) << err;
+    ASSERT_TRUE(lib.load_embedded(game_assets(), &err)) << err;
 
     // The files of one kind in a folder, by name.
     auto files_in = [](const std::filesystem::path& dir, std::string_view extension) {
@@ -164,7 +165,7 @@ TEST(sprite_library, holds_exactly_the_parsed_files) {
 TEST(sprite_library, baked_runs_match_the_pixels) {
     sprite_library lib;
     std::string err;
-    ASSERT_TRUE(lib.load_embedded(&err)) << err;
+    ASSERT_TRUE(lib.load_embedded(game_assets(), &err)) << err;
     std::vector<const sprite*> all;
     for (const auto& s : lib.all())
         all.push_back(s.get());

@@ -81,14 +81,14 @@ int main(int argc, char** argv) {
         }
     }
     rf::bake::append_literal(out, pcm.data(), pcm.size());
-    out += ";\n\n} // namespace\n\nconst baked_sound baked[] = {\n";
+    out += ";\n\n} // namespace\n\nextern const baked_sound baked[] = {\n";
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         out += "    {\"" + sounds[i].name + "\", " + (sounds[i].music ? "true" : "false") + ", " +
                std::to_string(sounds[i].buffer.rate) + ", pcm + " + std::to_string(offsets[i]) +
                ", " + std::to_string(sounds[i].buffer.samples.size()) + "},\n";
     }
     if (sounds.empty()) out += "    {\"\", false, 0, pcm, 0},\n";
-    out += "};\nconst std::size_t baked_count = " + std::to_string(sounds.size()) +
+    out += "};\nextern const std::size_t baked_count = " + std::to_string(sounds.size()) +
            ";\n\n} // namespace rf::audio::generated\n";
 
     return rf::bake::write_generated(argv[1], out, "rivetfall_bake_sounds") ? 0 : 1;

@@ -146,10 +146,10 @@ int main(int argc, char** argv) {
         if (i % 8 == 7) out += '\n';
     }
     if (runs.runs.empty()) out += "{0,0,0}";
-    out += "};\n\n} // namespace\n\nconst baked_sprite sprites[] = {\n" + sprites +
-           "};\nconst std::size_t sprite_count = " + std::to_string(sprite_count) +
-           ";\n\nconst baked_font fonts[] = {\n" + fonts +
-           "};\nconst std::size_t font_count = " + std::to_string(font_count) +
+    out += "};\n\n} // namespace\n\nextern const baked_sprite sprites[] = {\n" + sprites +
+           "};\nextern const std::size_t sprite_count = " + std::to_string(sprite_count) +
+           ";\n\nextern const baked_font fonts[] = {\n" + fonts +
+           "};\nextern const std::size_t font_count = " + std::to_string(font_count) +
            ";\n\n} // namespace rf::generated\n";
     return rf::bake::write_generated(argv[1], out, tool) ? 0 : 1;
 }

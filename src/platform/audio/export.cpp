@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/audio/baked.hpp"
+#include "platform/embedded_assets.hpp"
 
 namespace rf::audio {
 namespace {
@@ -83,7 +83,7 @@ bool write_wav(const std::string& path, const sample_buffer& b, std::string* err
     return write_file(path, header_of(b.samples.size(), b.rate), data.data(), data.size(), error);
 }
 
-int export_sounds(const std::string& dir) {
+int export_sounds(const std::string& dir, const embedded_assets& from) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
@@ -93,7 +93,7 @@ int export_sounds(const std::string& dir) {
     }
     // The samples are already 16-bit little-endian: they go into the file as they are.
     std::string error;
-    const auto sounds = baked_sounds();
+    const auto sounds = from.sounds;
     if (sounds.empty()) {
         std::fprintf(stderr, "rivetfall: no sounds among the embedded assets\n");
         return 2;

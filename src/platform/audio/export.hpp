@@ -1,9 +1,13 @@
-// Writes the game's sounds out as WAV files, for listening to and inspecting them.
+// Writes a game's sounds out as WAV files, for listening to and inspecting them.
 #pragma once
 
 #include <string>
 
 #include "platform/audio/sample_buffer.hpp"
+
+namespace rf {
+struct embedded_assets;
+}
 
 namespace rf::audio {
 
@@ -11,8 +15,9 @@ namespace rf::audio {
 // written.
 bool write_wav(const std::string& path, const sample_buffer& b, std::string* error);
 
-// Writes every baked sound as DIR/NAME.wav (a track as exactly one loop), creating DIR if
-// needed. Prints what it did; returns 0 on success and 2 (after printing the reason) on failure.
-int export_sounds(const std::string& dir);
+// Writes every baked sound of `from` as DIR/NAME.wav (a track as exactly one loop), creating DIR
+// if needed. Prints what it did; returns 0 on success and 2 (after printing the reason) on
+// failure.
+int export_sounds(const std::string& dir, const embedded_assets& from);
 
 } // namespace rf::audio

@@ -1,4 +1,4 @@
-// Registers the game's baked sounds, and finds and renders (once) sound descriptions.
+// Registers a game's baked sounds, and finds and renders (once) sound descriptions.
 #include "platform/audio/library.hpp"
 
 #include <functional>
@@ -8,8 +8,6 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/assets.hpp"
-#include "platform/audio/baked.hpp"
 #include "platform/audio/synth.hpp"
 
 namespace rf::audio {
@@ -29,11 +27,11 @@ std::map<cache_key, std::unique_ptr<sample_buffer>>& cache() {
     return c;
 }
 
-std::vector<sound_file> embedded_sound_files() {
+std::vector<sound_file> embedded_sound_files(const embedded_assets& from) {
     std::vector<sound_file> files;
     for (std::string_view prefix : {"sounds/", "music/"}) {
-        for (std::string_view path : assets::list(prefix)) {
-            if (auto text = assets::find(path)) files.push_back({path, *text});
+        for (std::string_view path : assets::list(from.files, prefix)) {
+            if (auto text = assets::find(from.files, path)) files.push_back({path, *text});
         }
     }
     return files;
@@ -115,8 +113,8 @@ bool render_files(const std::vector<sound_file>& files, std::vector<rendered_sou
     return true;
 }
 
-bool render_all(std::vector<rendered_sound>& out, std::string* error) {
-    return render_files(embedded_sound_files(), out, error);
+bool render_all(const embedded_assets& from, std::vector<rendered_sound>& out, std::string* error) {
+    return render_files(embedded_sound_files(from), out, error);
 }
 
 bool load_files(mixer& m, const std::vector<sound_file>& files, std::string* error) {
@@ -127,12 +125,8 @@ bool load_files(mixer& m, const std::vector<sound_file>& files, std::string* err
     return true;
 }
 
-std::span<const baked_sound> baked_sounds() {
-    return {generated::baked, generated::baked_count};
-}
-
-void load_all(mixer& m) {
-    for (const baked_sound& s : baked_sounds())
+void load_all(mixer& m, const embedded_assets& from) {
+    for (const baked_sound& s : from.sounds)
         m.add_pcm16(s.name, s.pcm, s.frames, s.rate, s.is_music);
 }
 

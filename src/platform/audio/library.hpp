@@ -1,4 +1,4 @@
-// Registers the game's sounds with a mixer: the ones baked at build time, or any descriptions
+// Registers a game's sounds with a mixer: the ones baked at build time, or any descriptions
 // rendered here (once, cached).
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include "platform/audio/mixer.hpp"
 #include "platform/audio/sample_buffer.hpp"
+#include "platform/embedded_assets.hpp"
 
 namespace rf::audio {
 
@@ -27,14 +28,14 @@ struct rendered_sound {
 bool render_files(const std::vector<sound_file>& files, std::vector<rendered_sound>& out,
                   std::string* error);
 
-// The same for every sounds/*.sfx and music/*.song embedded in the executable. The game itself
-// plays the baked sounds; this renders the very same descriptions again, for comparing.
-bool render_all(std::vector<rendered_sound>& out, std::string* error);
+// The same for every sounds/*.sfx and music/*.song among `from`'s files. The game itself plays
+// the baked sounds; this renders the very same descriptions again, for comparing.
+bool render_all(const embedded_assets& from, std::vector<rendered_sound>& out, std::string* error);
 
 // Renders `files` and registers them with the mixer, music as music.
 bool load_files(mixer& m, const std::vector<sound_file>& files, std::string* error);
 
-// Points the mixer at every baked sound (nothing is rendered or copied).
-void load_all(mixer& m);
+// Points the mixer at every baked sound of `from` (nothing is rendered or copied).
+void load_all(mixer& m, const embedded_assets& from);
 
 } // namespace rf::audio

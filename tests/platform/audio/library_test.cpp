@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "game_assets.hpp"
 #include "platform/audio/baked.hpp"
 #include "platform/audio/export.hpp"
 #include "platform/audio/library.hpp"
@@ -50,7 +51,7 @@ TEST(Library, ErrorNamesTheSoundAndLine) {
 
 TEST(Library, LoadsEveryBakedSound) {
     mixer m;
-    load_all(m);
+    load_all(m, game_assets());
     for (const char* name : {"button", "exclamation", "explosion", "fence_hit", "item_pickup",
                              "coin_pickup", "music_menu", "music_game"}) {
         EXPECT_TRUE(m.has(name)) << name;
@@ -67,8 +68,8 @@ TEST(Library, LoadsEveryBakedSound) {
 TEST(Library, BakedSoundsAreTheSynthesisedOnesInSixteenBits) {
     std::string error;
     std::vector<rendered_sound> rendered;
-    ASSERT_TRUE(render_all(rendered, &error)) << error;
-    const auto baked = baked_sounds();
+    ASSERT_TRUE(render_all(game_assets(), rendered, &error)) << error;
+    const auto baked = game_assets().sounds;
     ASSERT_EQ(baked.size(), rendered.size());
     for (std::size_t i = 0; i < baked.size(); ++i) {
         const rendered_sound& r = rendered[i];
@@ -88,8 +89,8 @@ TEST(Library, RendersTheEmbeddedDescriptionsOnce) {
     // A second render comes from the cache and hands out the very same buffers.
     std::string error;
     std::vector<rendered_sound> first, second;
-    ASSERT_TRUE(render_all(first, &error));
-    ASSERT_TRUE(render_all(second, &error));
+    ASSERT_TRUE(render_all(game_assets(), first, &error));
+    ASSERT_TRUE(render_all(game_assets(), second, &error));
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(first[i].buffer, second[i].buffer);
@@ -141,9 +142,9 @@ TEST_F(ExportTest, WritesSixteenBitMonoPcm) {
 
 TEST_F(ExportTest, ExportsEverySoundIntoANewFolder) {
     const auto target = dir / "nested" / "wavs";
-    ASSERT_EQ(export_sounds(target.string()), 0);
+    ASSERT_EQ(export_sounds(target.string(), game_assets()), 0);
     std::vector<rendered_sound> sounds;
-    ASSERT_TRUE(render_all(sounds, nullptr));
+    ASSERT_TRUE(render_all(game_assets(), sounds, nullptr));
     ASSERT_EQ(sounds.size(), 8u);
     for (const rendered_sound& s : sounds) {
         const auto path = target / (s.name + ".wav");
@@ -155,7 +156,7 @@ TEST_F(ExportTest, ExportsEverySoundIntoANewFolder) {
 TEST_F(ExportTest, FailsWithStatusTwoWhenTheFolderCannotBeMade) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "file") << "in the way";
-    EXPECT_EQ(export_sounds((dir / "file" / "wavs").string()), 2);
+    EXPECT_EQ(export_sounds((dir / "file" / "wavs").string(), game_assets()), 2);
 }
 
 } // namespace
