@@ -1,5 +1,6 @@
 // Cost of one tick of a busy room and of one software-rendered frame of the play screen.
 #include "director/game.hpp"
+#include "kinds.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include <benchmark/benchmark.h>
@@ -26,6 +27,7 @@ std::unique_ptr<rf::game> busy_game(int extra) {
     auto g = std::make_unique<rf::game>(eo);
     std::string err;
     g->kinds.add<drifter>("bench_drifter");
+    rf::register_all_kinds(*g);
     if (!g->load(&err)) return nullptr;
     g->start();
     g->cam.y = 160; // the play position

@@ -6,6 +6,7 @@
 // rivetfall_cost frame FRAMES SCRIPT     the same round, FRAMES ticks each drawn and presented
 #include "director/game.hpp"
 #include "frontend/script.hpp"
+#include "kinds.hpp"
 #include "platform/mixer_backend.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         rf::game g(eo);
+        rf::register_all_kinds(g);
         std::string err;
         rf::mixer_backend sound;
         if (!g.load(&err)) {

@@ -7,6 +7,7 @@
 #include "frontend/script.hpp"
 #include "frontend/window.hpp"
 #include "game_assets.hpp"
+#include "kinds.hpp"
 #include "platform/audio/export.hpp"
 #include "platform/mixer_backend.hpp"
 
@@ -80,6 +81,7 @@ int run(int argc, char** argv) {
     }
 
     rf::game g(eo);
+    rf::register_all_kinds(g);
     std::string err;
     if (!g.load(&err)) {
         std::fprintf(stderr, "rivetfall: broken asset: %s\n", err.c_str());

@@ -1,4 +1,6 @@
 // Registers the kinds of this subsystem with the game, base kinds first.
+#include "baddies/register_kinds.hpp"
+
 #include "baddies/baddie.hpp"
 #include "baddies/baddie_bad_bot.hpp"
 #include "baddies/baddie_filthy_rich.hpp"

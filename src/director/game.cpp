@@ -3,7 +3,6 @@
 
 #include "director/control_game.hpp"
 #include "game_assets.hpp"
-#include "kinds.hpp"
 
 namespace rf {
 
@@ -14,12 +13,11 @@ game::game(const engine_options& opt) : engine(opt) {
 }
 
 bool game::load(std::string* error) {
-    register_all_kinds(*this);
-    // Overlaps are handled in this order every tick; the first kind of each pair is told.
-    add_overlap("baddie", "weapon");
-    add_overlap("pickup", "weapon");
-    add_overlap("baddie", "barrier");
-    add_overlap("pickup", "pickup");
+    // The director is the first kind registered: without it nothing of the game is.
+    if (!kinds.find("control_game")) {
+        if (error) *error = "no kinds registered: register_all_kinds (src/kinds.cpp) comes first";
+        return false;
+    }
     if (!load_assets(error)) return false;
     return load_room("game", error);
 }

@@ -17,8 +17,8 @@ class game : public engine {
   public:
     explicit game(const engine_options& opt);
 
-    // Registers every kind (register_all_kinds in src/kinds.cpp), loads the assets and the play
-    // room. False with *error when an asset is broken.
+    // Loads the assets and the play room, once every kind is registered (register_all_kinds in
+    // src/kinds.cpp). False with *error when an asset is broken or no kind is registered.
     bool load(std::string* error);
     // Creates the director, which runs the start-up sequence and enters the play room.
     void start();

@@ -1,4 +1,6 @@
 // Registers the director's kinds.
+#include "director/register_kinds.hpp"
+
 #include "director/control_audio.hpp"
 #include "director/control_game.hpp"
 #include "director/door.hpp"

@@ -1,4 +1,6 @@
 // Registers the kinds of this subsystem with the game, base kinds first.
+#include "pickups/register_kinds.hpp"
+
 #include "director/game.hpp"
 #include "pickups/hurt.hpp"
 #include "pickups/item.hpp"

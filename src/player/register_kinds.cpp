@@ -1,4 +1,6 @@
 // Registers the kinds of this subsystem with the game, base kinds first.
+#include "player/register_kinds.hpp"
+
 #include "director/game.hpp"
 #include "player/aim_assist.hpp"
 #include "player/bot_bacon.hpp"

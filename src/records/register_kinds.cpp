@@ -1,4 +1,6 @@
 // Registers the kinds of this subsystem with the game, base kinds first.
+#include "records/register_kinds.hpp"
+
 #include "director/game.hpp"
 
 namespace rf {

@@ -1,4 +1,6 @@
 // Registers the fence and the scenery kinds, base kinds first.
+#include "scenery/register_kinds.hpp"
+
 #include "director/game.hpp"
 #include "scenery/back_effect_back.hpp"
 #include "scenery/back_sky.hpp"

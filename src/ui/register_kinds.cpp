@@ -1,4 +1,6 @@
 // Registers the kinds of this subsystem with the game, base kinds first.
+#include "ui/register_kinds.hpp"
+
 #include "director/game.hpp"
 #include "ui/achievements_screen.hpp"
 #include "ui/btn_gamecenter.hpp"

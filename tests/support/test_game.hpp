@@ -2,6 +2,7 @@
 #pragma once
 
 #include "director/game.hpp"
+#include "kinds.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -44,6 +45,7 @@ inline std::unique_ptr<game> make_game(const std::string& save_dir, const game_o
     eo.ads_ready_after = o.ads_ready_after;
     eo.save_dir = save_dir;
     auto g = std::make_unique<game>(eo);
+    register_all_kinds(*g);
     std::string err;
     EXPECT_TRUE(g->load(&err)) << err;
     g->start();
