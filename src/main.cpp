@@ -88,8 +88,8 @@ int run(int argc, char** argv) {
         return 1;
     }
     rf::mixer_backend sound;
-    sound.load(
-        g.options.content); // the sounds were rendered at build time: a broken one stops the build
+    // The sounds were rendered at build time: a broken one stops the build.
+    sound.load(g.options.content);
     sound.set_volumes(o.music_volume / 100.0, o.sfx_volume / 100.0);
     if (!o.headless) sound.open_device(); // without a device the game runs silent (one warning)
     g.sound.set_backend(&sound);
