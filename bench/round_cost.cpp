@@ -8,7 +8,7 @@
 #include "frontend/script.hpp"
 #include "kinds.hpp"
 #include "platform/mixer_backend.hpp"
-#include "platform/sdl/sdl_renderer.hpp"
+#include "platform/sdl/software_screen.hpp"
 
 #include <SDL.h>
 

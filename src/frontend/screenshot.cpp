@@ -2,7 +2,7 @@
 #include "frontend/screenshot.hpp"
 
 #include "director/game.hpp"
-#include "platform/sdl/sdl_renderer.hpp"
+#include "platform/sdl/software_screen.hpp"
 
 namespace rf {
 

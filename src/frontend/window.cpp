@@ -8,6 +8,7 @@
 #include "frontend/quit_signal.hpp"
 #include "platform/mixer_backend.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
+#include "platform/sdl/software_screen.hpp"
 
 #include <SDL.h>
 

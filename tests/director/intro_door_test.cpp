@@ -1,6 +1,6 @@
 // The door at the intro's end: once it has closed, nothing of the bot that went in shows.
 #include "director/director_fixture.hpp"
-#include "platform/sdl/sdl_renderer.hpp"
+#include "platform/sdl/software_screen.hpp"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // frames drawn whole: menus, rounds, deaths and restarts, as autoplay plays them.
 #include "frontend/autoplay.hpp"
 #include "frontend/script.hpp"
-#include "platform/sdl/sdl_renderer.hpp"
+#include "platform/sdl/software_screen.hpp"
 #include "support/test_game.hpp"
 
 #include <cstring>

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -81,6 +80,7 @@ class sdl_renderer final : public renderer {
         int flip;
     };
     static placement place(const sprite& s, double x, double y, double xscale, double yscale);
+    static Uint8 alpha8(double a); // an opacity as SDL's byte
     void record(draw_call c);
     // A rectangle's fill or a line: two corners.
     void record_span(draw_call::kind how, double x1, double y1, double x2, double y2, color c,
@@ -121,26 +121,6 @@ class sdl_renderer final : public renderer {
     damage_grid damage_;
     std::vector<pixel_rect> redrawn_;
     std::vector<std::uint32_t> samples_; // a row of a turned sprite, as sampled
-};
-
-// A logical screen drawn by SDL's software renderer into memory: screenshots, no display needed.
-class software_screen {
-  public:
-    software_screen(int w, int h);
-    ~software_screen();
-    software_screen(const software_screen&) = delete;
-    software_screen& operator=(const software_screen&) = delete;
-    bool ok() const { return renderer_ != nullptr; }
-    sdl_renderer& target() { return *renderer_; }
-    const SDL_Surface& surface() const { return *surface_; }
-    SDL_Surface& surface() { return *surface_; }
-    // Writes the surface as a PNG; false with *error on failure.
-    bool write_png(const std::string& path, std::string* error) const;
-
-  private:
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
-    sdl_renderer* renderer_ = nullptr;
 };
 
 } // namespace rf
