@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace rf {
@@ -37,6 +38,8 @@ class autoplay {
     static constexpr int tap_slot = 0, steer_slot = 1, throw_slot = 2;
 
     void play(game& g, control_game& d, player& p);
+    double aim_x(game& g, const control_game& d, std::optional<double> aim) const;
+    void hold_throw(game& g, const control_game& d, bool lift);
     void tap_when_settled(game& g, std::int64_t button_id);
     void tap(game& g, double sx, double sy);
     void lift_everything(game& g);

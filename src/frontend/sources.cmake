@@ -1,5 +1,6 @@
 list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/frontend/autoplay.cpp
+  ${CMAKE_SOURCE_DIR}/src/frontend/autoplay_planner.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/dump.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/focus.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/options.cpp
