@@ -1,0 +1,24 @@
+// The window's pacing: a fixed-timestep accumulator on the performance counter, 60 ticks a second
+// of real time whatever the display's refresh rate.
+#pragma once
+
+#include <SDL.h>
+
+namespace rf {
+
+class frame_pacer {
+  public:
+    frame_pacer();
+    // The ticks due since the last call, at most a few after a stall.
+    int ticks_due();
+    // Sleeps until the next tick is due (vsync is only a hint on some drivers, and a minimised
+    // window does not wait for it).
+    void sleep_until_next_tick() const;
+
+  private:
+    double freq_;
+    Uint64 last_;
+    double acc_ = 0; // real time not yet ticked, in seconds
+};
+
+} // namespace rf

@@ -1,0 +1,41 @@
+// One frame of the window front end, and the state it keeps from frame to frame: the desktop
+// loop calls it, and so can a browser's animation-frame callback.
+#pragma once
+
+#include "frontend/frame_pacer.hpp"
+#include "frontend/window_input.hpp"
+#include "frontend/window_present.hpp"
+
+#include <SDL.h>
+
+namespace rf {
+
+class autoplay;
+class game;
+class renderer;
+class software_screen;
+
+struct window_session {
+    window_session(game& g, autoplay* player, SDL_Window* win, SDL_Renderer* sdl,
+                   SDL_Texture* target, software_screen& screen, renderer& backend, int scale);
+
+    game& g;
+    autoplay* player; // with it, the game plays itself
+    SDL_Window* win;
+    SDL_Renderer* sdl; // the GPU path, or none: the software screen
+    renderer& backend; // what the game draws with
+    const int w, h;    // the logical screen
+    frame_pacer pacer;
+    window_presenter presenter;
+    window_input input;
+    bool running = true;
+    // A frame is drawn only when a tick changed the game or the window needs its picture
+    // again: a display faster than 60 Hz would otherwise draw the same frame several times.
+    bool redraw = true;
+};
+
+// The events so far, the ticks due, and the picture when there is a new one. Returns whether it
+// showed a frame (when not, nothing is new until the next tick is due).
+bool window_frame(window_session& s);
+
+} // namespace rf
