@@ -1,6 +1,9 @@
 list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/director/control_audio.cpp
   ${CMAKE_SOURCE_DIR}/src/director/control_game.cpp
+  ${CMAKE_SOURCE_DIR}/src/director/control_game_hud.cpp
+  ${CMAKE_SOURCE_DIR}/src/director/control_game_intro.cpp
+  ${CMAKE_SOURCE_DIR}/src/director/control_game_states.cpp
   ${CMAKE_SOURCE_DIR}/src/director/door.cpp
   ${CMAKE_SOURCE_DIR}/src/director/exclamation_mark.cpp
   ${CMAKE_SOURCE_DIR}/src/director/game.cpp

@@ -1,0 +1,97 @@
+// The director's intro: the camera's climb from the street, its show baddies, the exclamation
+// mark and the door, and the black cover.
+#include "director/control_game.hpp"
+
+#include "baddies/baddie.hpp"
+#include "baddies/baddie_template_1.hpp"
+#include "baddies/rf_baddie_random.hpp"
+#include "director/control_audio.hpp"
+#include "director/door.hpp"
+#include "director/exclamation_mark.hpp"
+#include "director/game.hpp"
+#include "director/round_bot.hpp"
+#include "platform/num.hpp"
+#include "player/player.hpp"
+
+#include <string>
+
+namespace rf {
+
+void control_game::run_cinematic() {
+    if (state != "cinematic playing" || isTransitioning != 1 || hasBeenPlayedOnce != 0) return;
+    game& gm = g();
+    std::string& phase = gm.glob.cinematic;
+    if (phase == "start") {
+        rf_music_switch(gm, "music_game", "music_menu");
+        create_show_baddie(gm.cam.x + 50, gm.cam.bottom() + 50, -1);
+        create_show_baddie(gm.cam.right() - 50, gm.cam.bottom() + 50, 1);
+        phase = "exclamation mark";
+        set_timer(cinematic_timer, 1 * engine::tick_rate);
+    } else if (phase == "scroll") {
+        gm.cam.y -= 2;
+    }
+    if (num::le(gm.cam.y, 160)) {
+        gm.cam.y = building_top_of_screen_offset;
+        state = "cinematic ended";
+        intro_handing_over_ = true;
+        isOnTitleScreen = 0;
+        isTransitioning = 0;
+        hasBeenPlayedOnce = 1;
+        gm.world.each_of("baddie", [&](instance& b) { gm.world.destroy(b); });
+    }
+}
+
+void control_game::create_show_baddie(double bx, double by, double facing) {
+    game& gm = g();
+    auto* b = dynamic_cast<baddie*>(gm.world.create(rf_baddie_random(gm), bx, by));
+    if (!b) return;
+    b->spd = 1;
+    if (auto* rig = dynamic_cast<baddie_template_1*>(b)) {
+        rig->bot_scale_x = facing;
+        rig->bot_offset_x = rig->bot_offset_x_num * facing;
+    }
+}
+
+void control_game::run_cover() {
+    if (ui_fade == "out") {
+        if (num::le(ui_fade_alpha, 1)) ui_fade_alpha += ui_fade_amount;
+        if (num::gt(ui_fade_alpha, 1)) ui_fade = "wait";
+    } else if (ui_fade == "in") {
+        if (num::ge(ui_fade_alpha, 0)) ui_fade_alpha -= ui_fade_amount;
+        if (num::lt(ui_fade_alpha, 0)) ui_fade = "rest";
+    }
+}
+
+void control_game::on_timer(int n) {
+    game& gm = g();
+    if (n == cloud_timer) {
+        spawn_cloud();
+        return;
+    }
+    if (n != cinematic_timer) return;
+    std::string& phase = gm.glob.cinematic;
+    if (phase == "exclamation mark") {
+        // The logo is still sliding up out of the view: it goes at once, not when its slide ends.
+        if (instance* l = gm.world.get(menu_logo)) l->visible = 0;
+        // Over the first bot the camera shows: the street bot (the roof bot comes first in
+        // the room but is far above the title screen).
+        auto in_view = [&](const player& pl) {
+            return pl.x >= gm.cam.x && pl.x <= gm.cam.right() && pl.y >= gm.cam.y &&
+                   pl.y <= gm.cam.bottom();
+        };
+        player* watched = round_bot(gm);
+        gm.world.each<player>([&](player& pl) {
+            if (watched && !in_view(*watched) && in_view(pl)) watched = &pl;
+        });
+        if (watched) gm.world.create<exclamation_mark>(watched->x, watched->y - 65);
+        create_show_baddie(gm.cam.x + 100, gm.cam.bottom() + 50, -1);
+        create_show_baddie(gm.cam.right() - 100, gm.cam.bottom() + 50, 1);
+        phase = "open door";
+        set_timer(cinematic_timer, engine::tick_rate / 1.5);
+    } else if (phase == "open door") {
+        gm.world.each<exclamation_mark>([](exclamation_mark& m) { m.fade = 1; });
+        gm.world.each<door>([](door& d) { d.animate = 1; });
+    }
+}
+
+} // namespace rf
