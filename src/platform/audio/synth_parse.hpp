@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,21 @@ struct song {
     std::vector<pattern> patterns;
     std::vector<channel> channels;
 };
+
+// The description's lines (a ';' starts a comment), each cut into words; empty lines left out.
+std::vector<line> split_lines(std::string_view text);
+// A number as written, a leading '+' allowed; none unless the whole word is a finite number.
+std::optional<double> parse_number(std::string_view s);
+// "C4", "F#3", "Bb5" as a MIDI note number (C4 = 60, A4 = 69).
+std::optional<int> parse_note(std::string_view s);
+// A word in single quotes, for messages.
+std::string quoted(std::string_view w);
+std::optional<wave> parse_wave(std::string_view s);
+// Handles one property line of a voice. Returns false on an error or an unknown key (`known`
+// tells which).
+bool parse_voice_property(parser& p, const line& l, voice_def& v, bool& known);
+// A 'peak' line: the level the whole buffer is scaled to.
+bool parse_peak(parser& p, const line& l, double& peak_db);
 
 // A MIDI note number (C4 = 60, A4 = 69) as a frequency.
 double midi_hz(double note);
