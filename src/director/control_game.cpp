@@ -1,5 +1,4 @@
-// The director: start-up, the platform and display, the round statistics, room set-up and its
-// fields.
+// The director: start-up, the platform and display, round statistics, room set-up, its fields.
 #include "director/control_game.hpp"
 
 #include "director/game.hpp"

@@ -1,5 +1,4 @@
-// The director's intro: the camera's climb from the street, its show baddies, the exclamation
-// mark and the door, and the black cover.
+// The director's intro: the climb from the street, show baddies, exclamation mark, door, cover.
 #include "director/control_game.hpp"
 
 #include "baddies/baddie.hpp"

@@ -1,5 +1,4 @@
-// The autoplayer's planner: reads the room, predicts where bags meet baddies and pickups, and
-// picks the target to stand under.
+// The autoplayer's planner: where bags will meet baddies and pickups, and which to stand under.
 #include "frontend/autoplay_planner.hpp"
 
 #include "baddies/baddie.hpp"

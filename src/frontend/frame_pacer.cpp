@@ -1,5 +1,4 @@
-// The window's pacing: real time turned into whole ticks, and the sleep of a frame with nothing
-// new.
+// The window's pacing: real time turned into whole ticks, and the sleep when nothing is new.
 #include "frontend/frame_pacer.hpp"
 
 #include "platform/engine.hpp"

@@ -1,5 +1,4 @@
-// The window's pacing: a fixed-timestep accumulator on the performance counter, 60 ticks a second
-// of real time whatever the display's refresh rate.
+// The window's pacing: a fixed-timestep accumulator, 60 ticks a second of real time.
 #pragma once
 
 #include <SDL.h>

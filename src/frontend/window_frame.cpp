@@ -1,5 +1,4 @@
-// One frame of the window: events into the game's input, the ticks that real time asks for, and
-// the present.
+// One frame of the window: the events, the ticks real time asks for, and the present.
 #include "frontend/window_frame.hpp"
 
 #include "director/game.hpp"

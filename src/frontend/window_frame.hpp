@@ -1,5 +1,4 @@
-// One frame of the window front end, and the state it keeps from frame to frame: the desktop
-// loop calls it, and so can a browser's animation-frame callback.
+// One frame of the window and the state kept between frames (for the desktop loop or a browser).
 #pragma once
 
 #include "frontend/frame_pacer.hpp"

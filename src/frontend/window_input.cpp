@@ -1,5 +1,4 @@
-// The window's events: the letterbox undone for pointers, touch points kept in slots, gamepads
-// read as keys, and the window's own keys (fullscreen, mute).
+// The window's events: pointers through the letterbox, touch slots, gamepads as keys, window keys.
 #include "frontend/window_input.hpp"
 
 #include "director/game.hpp"

@@ -1,5 +1,4 @@
-// The window's present: through the GPU with vsync, or the parts of the software screen that
-// changed copied to the window surface.
+// The window's present: through the GPU, or the changed parts of the software screen copied.
 #include "frontend/window_present.hpp"
 
 #include "director/game.hpp"

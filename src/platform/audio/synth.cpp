@@ -1,5 +1,4 @@
-// Sound synthesis: a parsed description rendered voice by voice (effects) or note by note on
-// threads of their own (tracks).
+// Sound synthesis: effects rendered voice by voice, tracks note by note in runs on threads.
 #include "platform/audio/synth.hpp"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// The text of sound descriptions (.sfx effects, .song tracks) read into plain definitions.
-// The formats are described in docs/sound.md.
+// Sound descriptions (.sfx effects, .song tracks, docs/sound.md) read into plain definitions.
 #pragma once
 
 #include <cstddef>

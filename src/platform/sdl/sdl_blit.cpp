@@ -1,5 +1,4 @@
-// The software blitter: sprite frames written straight into the screen surface, with the same
-// arithmetic as SDL's own blitters.
+// The software blitter: sprite frames written into the screen with SDL's own blend arithmetic.
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// The draw recording of a software frame: draws kept with their areas and drawn at the frame's
-// end only where the picture changed.
+// The software frame's draw recording: draws kept with their areas, drawn where it changed.
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The GPU path: sprites become one texture each (frames side by side) drawn by SDL's renderer.
+// The GPU path: sprites as one texture each (frames side by side), drawn by SDL's renderer.
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include <algorithm>
