@@ -103,7 +103,7 @@ void baddie::on_destroy() {
     break_apart(gm);
     if (player_kill != 1) return;
     score& label = gm.world.create<score>(x, y);
-    label.s_text = "+" + num::to_text(points);
+    label.s_text = std::string("+").append(num::to_text(points));
     if (d) {
         d->multiplier += 1;
         d->points += points;

@@ -36,7 +36,7 @@ std::string rf_hud_score_text(double points) {
 }
 
 std::string rf_hud_multiplier_text(double multiplier) {
-    return "x" + num::to_text(multiplier);
+    return std::string("x").append(num::to_text(multiplier));
 }
 
 void control_game::on_draw() {

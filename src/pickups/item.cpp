@@ -67,7 +67,7 @@ std::string item::collect(game& gm, weapon& /*w*/) {
     gm.glob.coins = sc_inc(gm.save, "currency", "coins", multiplier);
     sc_close(gm.save);
     if (d) d->coins_collected += multiplier;
-    say(gm, "+" + num::to_text(multiplier) + " coins");
+    say(gm, std::string("+").append(num::to_text(multiplier)).append(" coins"));
     return "coin_pickup";
 }
 

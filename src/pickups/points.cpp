@@ -42,7 +42,7 @@ std::string points::collect(game& gm, weapon& /*w*/) {
         if (gs_status(gm, "Cowabunga!") == 0 && num::ge(pizzas, pizzas_for_achievement))
             gs_post(gm, "Cowabunga!", 100);
     }
-    say(gm, "+" + num::to_text(std::round(points_value)));
+    say(gm, std::string("+").append(num::to_text(std::round(points_value))));
     return "item_pickup";
 }
 

@@ -65,7 +65,7 @@ void weapon_bag::on_outside_view() {
     if (!d) return;
     multi_remove = num::eq(d->multiplier, 1) ? 0 : std::ceil(d->multiplier / 4 - num::tolerance);
     score& label = gm.world.create<score>(x, y - 20);
-    label.s_text = "-" + num::to_text(multi_remove) + " multiplier";
+    label.s_text = std::string("-").append(num::to_text(multi_remove)).append(" multiplier");
     label.color = {232, 3, 3};
     d->multiplier -= multi_remove;
     gm.world.destroy(*this);

@@ -16,7 +16,9 @@ bool ads_off(const game& gm) {
 void ad_ini(game& gm) {
     gm.glob.ad_interstitial_show_after = 4;
     gm.glob.ad_interstitial_show_count = 4;
-    gm.glob.ad_banner_in_game = "0";
+    // Moved in from a string: GCC 12 at -O3 takes the literal's assignment here for an overlapping
+    // copy (a false -Wrestrict).
+    gm.glob.ad_banner_in_game = std::string("0");
     if (ads_off(gm)) return;
     if (gm.options.system.name == "ios") {
         gm.ads.init(build_config::ad_unit_ios_interstitial);

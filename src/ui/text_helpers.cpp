@@ -35,7 +35,7 @@ std::string string_thousands(double value) {
     std::size_t first = (s.size() - 1) % 3 + 1;
     std::string out = s.substr(0, first);
     for (std::size_t i = first; i < s.size(); i += 3)
-        out += "," + s.substr(i, 3);
+        out.append(",").append(s, i, 3);
     return sign + out;
 }
 

@@ -17,7 +17,9 @@ namespace {
 struct round_stats {
     double points = 0, round_time = 0, bots_deactivated = 0, coins_collected = 0;
     double bots_missed = 0, weapon_hit = 0, weapon_miss = 0;
-    std::string bot_name = "Mr Mayor";
+    // A literal, not a std::string: GCC 12 at -O3 takes the string in a table of these for
+    // uninitialized when the table is destroyed (a false -Wmaybe-uninitialized).
+    const char* bot_name = "Mr Mayor";
 };
 
 struct posts {

@@ -82,7 +82,7 @@ TEST(frame_damage, menus_drawn_in_part_match_menus_drawn_whole) {
             long ticks = 1;
             if (c.name == "wait") {
                 ticks = std::stol(c.args[0]);
-                one.args[0] = "1";
+                one.args[0] = std::string("1");
             }
             for (long i = 0; i < ticks; ++i) {
                 run_script(*g, {one}, &err);

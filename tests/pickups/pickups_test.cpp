@@ -250,7 +250,9 @@ TEST(pickup_kinds, coins_at_multiplier_99_and_100) {
         EXPECT_EQ(f.saved("currency", "coins"), c.coins_after) << c.multiplier;
         EXPECT_EQ(f.g->glob.coins, c.coins_after) << c.multiplier;
         EXPECT_EQ(f.achievement_posts("steam_9"), c.hey_ya_posts) << c.multiplier;
-        EXPECT_EQ(f.last_text(), "+" + std::to_string(static_cast<int>(c.multiplier)) + " coins");
+        EXPECT_EQ(f.last_text(), std::string("+")
+                                     .append(std::to_string(static_cast<int>(c.multiplier)))
+                                     .append(" coins"));
     }
     EXPECT_EQ(f.d().coins_collected, 349);
     EXPECT_EQ(f.saved("characters", "pepper_pulse"), 1);

@@ -63,7 +63,8 @@ class spawner : public thing {
 };
 
 struct engine_fixture : ::testing::Test {
-    engine e{engine_options{}};
+    engine_options options;
+    engine e{options};
     std::vector<std::string> log;
     sprite box16;
 
