@@ -2,36 +2,51 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+RELEASE_BUILD ?= build-release
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Warnings are errors under CI (CI=1) and wherever WERROR=ON is given.
+WERROR ?= $(if $(CI),ON,OFF)
+CXX_SOURCES = $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp' \
+	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp')
 
-.PHONY: deps build run test test-asan fuzz-short bench format clean
+.PHONY: deps build build-release run test test-asan fuzz-short bench format format-check clean
 
 deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRF_WERROR=$(WERROR) $(CMAKE_FLAGS) \
+		>/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The optimised build the game ships as: it must build clean too, and play as the stored hash says.
+build-release: deps
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DRF_WERROR=$(WERROR) -DRF_BUILD_BENCH=OFF \
+		$(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	@ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) -R '^determinism\.'
 
 run: build
 	./$(BUILD)/rivetfall $(ARGS)
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@if [ -n "$$CI" ]; then $(MAKE) --no-print-directory format-check build-release; fi
 	@if [ -n "$$CI" ] || [ -n "$(SANITIZE)" ]; then $(MAKE) --no-print-directory test-asan; fi
 	@if [ -n "$$CI" ] || [ -n "$(FUZZ)" ]; then $(MAKE) --no-print-directory fuzz-short; fi
 
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRF_SANITIZE=ON -DRF_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRF_SANITIZE=ON -DRF_BUILD_BENCH=OFF \
+		-DRF_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # A short run of every fuzz target side by side (clang, libFuzzer); a finding fails it.
 fuzz-short: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRF_FUZZ=ON \
-		-DRF_BUILD_TESTS=OFF -DRF_BUILD_BENCH=OFF >/dev/null
+		-DRF_BUILD_TESTS=OFF -DRF_BUILD_BENCH=OFF -DRF_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_save_reader fuzz_script_parser fuzz_options
 	@fuzz/run-all $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -39,7 +54,11 @@ bench: build
 	@scripts/bench $(BUILD)
 
 format:
-	@clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp' 'fuzz/*.cpp')
+	@clang-format -i $(CXX_SOURCES)
+
+# Fails on any tracked C++ source that `make format` would change.
+format-check:
+	@clang-format --dry-run --Werror $(CXX_SOURCES)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD)
