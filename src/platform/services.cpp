@@ -1,161 +1,7 @@
 // Local stand-ins for the games service, the ad network, analytics and the browser.
 #include "platform/services.hpp"
 
-#include <cstring>
-
 namespace rf {
-
-namespace {
-
-// The packed form of a json value: a tag byte, then the value. Numbers keep their exact type
-// and bits, so that an entry unpacks to the value it was (and dumps to the same text).
-enum class packed : std::uint8_t {
-    null,
-    no,
-    yes,
-    integer,
-    unsigned_integer,
-    floating,
-    string,
-    array,
-    object,
-    binary
-};
-
-template <class T> void put(std::vector<std::uint8_t>& out, T v) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
-    out.insert(out.end(), p, p + sizeof v);
-}
-
-void put_size(std::vector<std::uint8_t>& out, std::size_t n) {
-    for (; n >= 0x80; n >>= 7)
-        out.push_back(static_cast<std::uint8_t>(n | 0x80));
-    out.push_back(static_cast<std::uint8_t>(n));
-}
-
-void put_text(std::vector<std::uint8_t>& out, const std::string& s) {
-    put_size(out, s.size());
-    out.insert(out.end(), s.begin(), s.end());
-}
-
-void pack(const nlohmann::json& j, std::vector<std::uint8_t>& out) {
-    using t = nlohmann::json::value_t;
-    switch (j.type()) {
-    case t::boolean:
-        out.push_back(static_cast<std::uint8_t>(j.get<bool>() ? packed::yes : packed::no));
-        break;
-    case t::number_integer:
-        out.push_back(static_cast<std::uint8_t>(packed::integer));
-        put(out, j.get<std::int64_t>());
-        break;
-    case t::number_unsigned:
-        out.push_back(static_cast<std::uint8_t>(packed::unsigned_integer));
-        put(out, j.get<std::uint64_t>());
-        break;
-    case t::number_float:
-        out.push_back(static_cast<std::uint8_t>(packed::floating));
-        put(out, j.get<double>());
-        break;
-    case t::string:
-        out.push_back(static_cast<std::uint8_t>(packed::string));
-        put_text(out, j.get_ref<const std::string&>());
-        break;
-    case t::array:
-        out.push_back(static_cast<std::uint8_t>(packed::array));
-        put_size(out, j.size());
-        for (const nlohmann::json& v : j)
-            pack(v, out);
-        break;
-    case t::object:
-        out.push_back(static_cast<std::uint8_t>(packed::object));
-        put_size(out, j.size());
-        for (const auto& [k, v] : j.items()) {
-            put_text(out, k);
-            pack(v, out);
-        }
-        break;
-    case t::binary: {
-        const nlohmann::json::binary_t& b = j.get_binary();
-        out.push_back(static_cast<std::uint8_t>(packed::binary));
-        put_size(out, b.size());
-        out.insert(out.end(), b.begin(), b.end());
-        out.push_back(b.has_subtype() ? 1 : 0);
-        put(out, b.has_subtype() ? b.subtype() : std::uint64_t{0});
-        break;
-    }
-    default: // null, and the parser's discarded value, which never reaches a log
-        out.push_back(static_cast<std::uint8_t>(packed::null));
-        break;
-    }
-}
-
-template <class T> T take(const std::uint8_t*& p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    p += sizeof v;
-    return v;
-}
-
-std::size_t take_size(const std::uint8_t*& p) {
-    std::size_t n = 0;
-    for (int shift = 0;; shift += 7) {
-        const std::uint8_t b = *p++;
-        n |= static_cast<std::size_t>(b & 0x7f) << shift;
-        if (!(b & 0x80)) return n;
-    }
-}
-
-std::string take_text(const std::uint8_t*& p) {
-    const std::size_t n = take_size(p);
-    std::string s(reinterpret_cast<const char*>(p), n);
-    p += n;
-    return s;
-}
-
-nlohmann::json unpack(const std::uint8_t*& p) {
-    switch (static_cast<packed>(*p++)) {
-    case packed::no:
-        return false;
-    case packed::yes:
-        return true;
-    case packed::integer:
-        return take<std::int64_t>(p);
-    case packed::unsigned_integer:
-        return take<std::uint64_t>(p);
-    case packed::floating:
-        return take<double>(p);
-    case packed::string:
-        return take_text(p);
-    case packed::array: {
-        nlohmann::json a = nlohmann::json::array();
-        for (std::size_t n = take_size(p); n > 0; --n)
-            a.push_back(unpack(p));
-        return a;
-    }
-    case packed::object: {
-        nlohmann::json o = nlohmann::json::object();
-        for (std::size_t n = take_size(p); n > 0; --n) {
-            std::string k = take_text(p);
-            o[std::move(k)] = unpack(p);
-        }
-        return o;
-    }
-    case packed::binary: {
-        const std::size_t n = take_size(p);
-        nlohmann::json::binary_t b(std::vector<std::uint8_t>(p, p + n));
-        p += n;
-        const bool has_subtype = *p++ != 0;
-        const auto subtype = take<std::uint64_t>(p);
-        if (has_subtype) b.set_subtype(subtype);
-        return nlohmann::json::binary(std::move(b));
-    }
-    case packed::null:
-        break;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 nlohmann::json call_log::add(const nlohmann::json& entry) {
     nlohmann::json e = nlohmann::json::object();
@@ -173,7 +19,7 @@ nlohmann::json call_log::add(const nlohmann::json& entry) {
         dropped_ += static_cast<std::int64_t>(cut);
     }
     starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-    pack(e, bytes_);
+    nlohmann::json::to_cbor(e, bytes_); // appends
     return e;
 }
 
@@ -188,8 +34,12 @@ const nlohmann::json& call_log::entries() const {
         view_from_ = dropped_;
     }
     for (std::int64_t i = view_end - dropped_; i < kept; ++i) {
-        const std::uint8_t* p = bytes_.data() + starts_[static_cast<std::size_t>(i)];
-        view_.push_back(unpack(p));
+        const auto at = static_cast<std::size_t>(i);
+        const std::uint8_t* from = bytes_.data() + starts_[at];
+        const std::uint8_t* to = at + 1 < starts_.size() ? bytes_.data() + starts_[at + 1]
+                                                         : bytes_.data() + bytes_.size();
+        view_.push_back(nlohmann::json::from_cbor(from, to, true, true,
+                                                  nlohmann::json::cbor_tag_handler_t::store));
     }
     return view_;
 }

@@ -25,17 +25,22 @@ TEST(call_log, keeps_the_newest_entries_and_counts_the_dropped_ones) {
     EXPECT_EQ(log.entries().front()["n"], static_cast<std::size_t>(log.dropped()));
 }
 
-// Equal and of the same json types all the way down: a signed 5 and an unsigned 5 compare equal
-// but are different values to keep.
-bool same(const nlohmann::json& a, const nlohmann::json& b) {
-    if (a.type() != b.type()) return false;
-    if (a.is_array() || a.is_object()) {
-        if (a.size() != b.size()) return false;
-        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-            if ((a.is_object() && i.key() != j.key()) || !same(*i, *j)) return false;
+// What was read back (`got`) is what was added (`want`), of the same json types all the way
+// down: a floating 5.0 is no integer 5, nor a negative integer an unsigned one. The one change
+// allowed is CBOR's: it has one type for the integers that are not negative, so a signed 5 reads
+// back as an unsigned 5, which prints and compares the same.
+bool same(const nlohmann::json& got, const nlohmann::json& want) {
+    const bool widened = got.is_number_unsigned() &&
+                         want.type() == nlohmann::json::value_t::number_integer &&
+                         want.get<std::int64_t>() >= 0;
+    if (got.type() != want.type() && !widened) return false;
+    if (got.is_array() || got.is_object()) {
+        if (got.size() != want.size()) return false;
+        for (auto i = got.begin(), j = want.begin(); i != got.end(); ++i, ++j)
+            if ((got.is_object() && i.key() != j.key()) || !same(*i, *j)) return false;
         return true;
     }
-    return a.dump() == b.dump(); // also holds for NaN and tells -0.0 from 0.0
+    return got.dump() == want.dump(); // also holds for NaN and tells -0.0 from 0.0
 }
 
 TEST(call_log, entries_read_back_exactly_as_added_across_trims) {
