@@ -19,7 +19,7 @@ nlohmann::json call_log::add(const nlohmann::json& entry) {
         dropped_ += static_cast<std::int64_t>(cut);
     }
     starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-    nlohmann::json::to_cbor(e, bytes_); // appends
+    nlohmann::json::to_msgpack(e, bytes_); // appends
     return e;
 }
 
@@ -38,8 +38,7 @@ const nlohmann::json& call_log::entries() const {
         const std::uint8_t* from = bytes_.data() + starts_[at];
         const std::uint8_t* to = at + 1 < starts_.size() ? bytes_.data() + starts_[at + 1]
                                                          : bytes_.data() + bytes_.size();
-        view_.push_back(nlohmann::json::from_cbor(from, to, true, true,
-                                                  nlohmann::json::cbor_tag_handler_t::store));
+        view_.push_back(nlohmann::json::from_msgpack(from, to, true, true));
     }
     return view_;
 }

@@ -30,11 +30,12 @@ class call_log {
 
   private:
     const std::int64_t* tick_;
-    // The kept entries as CBOR one after another in one buffer, which the trims reuse. Kept as
-    // json, an entry took about 600 bytes in seven or eight heap blocks, and a long run's churn
-    // of them kept the heap growing (docs/performance.md). CBOR keeps floating values with their
-    // exact bits and integers apart from them; a signed integer that is not negative reads back
-    // as an unsigned one of the same value, which prints and compares the same.
+    // The kept entries as MessagePack one after another in one buffer, which the trims reuse.
+    // Kept as json, an entry took about 600 bytes in seven or eight heap blocks, and a long run's
+    // churn of them kept the heap growing (docs/performance.md). MessagePack keeps floating values
+    // with their exact bits and integers apart from them; a signed integer that is not negative
+    // reads back as an unsigned one of the same value, which prints and compares the same. (CBOR
+    // does the same at twice the cost a tick.)
     std::vector<std::uint8_t> bytes_;
     std::vector<std::uint32_t> starts_; // where each kept entry begins in bytes_
     std::int64_t dropped_ = 0;

@@ -27,8 +27,8 @@ TEST(call_log, keeps_the_newest_entries_and_counts_the_dropped_ones) {
 
 // What was read back (`got`) is what was added (`want`), of the same json types all the way
 // down: a floating 5.0 is no integer 5, nor a negative integer an unsigned one. The one change
-// allowed is CBOR's: it has one type for the integers that are not negative, so a signed 5 reads
-// back as an unsigned 5, which prints and compares the same.
+// allowed is MessagePack's: it has one type for the integers that are not negative, so a signed 5
+// reads back as an unsigned 5, which prints and compares the same.
 bool same(const nlohmann::json& got, const nlohmann::json& want) {
     const bool widened = got.is_number_unsigned() &&
                          want.type() == nlohmann::json::value_t::number_integer &&
