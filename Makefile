@@ -58,7 +58,8 @@ format:
 
 # Fails on any tracked C++ source that `make format` would change.
 format-check:
-	@clang-format --dry-run --Werror $(CXX_SOURCES)
+	@files="$(CXX_SOURCES)"; clang-format --dry-run --Werror $$files && \
+		echo "format-check: $$(echo $$files | wc -w) files as clang-format has them"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD)
