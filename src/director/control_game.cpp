@@ -60,8 +60,7 @@ void control_game::on_create() {
     sc_open(gm.save, "rivetfall");
     gm.glob.ads_disabled = sc_get(gm.save, "ads", "disabled").as_number() != 0 ? 1 : 0;
     gm.glob.coins = sc_get(gm.save, "currency", "coins").as_number();
-    gm.glob.characters_current =
-        static_cast<int>(sc_get(gm.save, "characters", "current").as_number());
+    gm.glob.characters_current = sc_get(gm.save, "characters", "current").as_int();
     sc_close(gm.save);
     // 10. The chosen character into the globals and onto every bot.
     rf_character_update_globals(gm);

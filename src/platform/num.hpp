@@ -1,7 +1,15 @@
-// Number helpers shared by every kind: tolerant comparisons and the one number-to-text rule.
+// Number helpers shared by every kind: tolerant comparisons, the one number-to-text rule, and
+// the one checked way from text to number and from number to integer.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace rf::num {
 
@@ -33,5 +41,35 @@ std::string to_text(double value);
 
 // The shortest decimal text that reads back as exactly `value` (used for saved numbers).
 std::string to_exact_text(double value);
+
+// Every number that comes from outside (the command line, scripts, the save file, the room
+// file) is read by these, so that what counts as a number is decided in one place.
+
+// Reads the decimal number at the start of `text` ("12", "-0.5", "1e3", ".5"; not "+1", " 1",
+// "inf", "nan" or hex) and sets *used to the characters it took. Empty when there is none, or
+// when it is too large or too close to 0 for a double (1e999, 1e-400); a subnormal such as
+// 1e-310 is read as it is.
+std::optional<double> read_real(std::string_view text, std::size_t* used = nullptr);
+
+// The whole text as such a number; empty when anything follows it ("12abc", "1 ").
+std::optional<double> parse_real(std::string_view text);
+
+// The whole text as a whole number from 0 to `max`, in decimal digits only ("007" is 7; "+1",
+// "-0", "1e3", "1.0" and " 1" are not). It never goes through a double, so every 64-bit value
+// is exact.
+std::optional<std::uint64_t> parse_digits(std::string_view text, std::uint64_t max = UINT64_MAX);
+
+// `value` as the integer type T with its fraction dropped (2.9 gives 2, -2.9 gives -2); empty
+// when it is not finite or the result lies outside T. A plain cast of such a value is undefined.
+template <class T> std::optional<T> to_integer(double value) {
+    static_assert(std::is_integral_v<T>);
+    if (!std::isfinite(value)) return std::nullopt;
+    const double whole = std::trunc(value);
+    // T's least value and its greatest plus one are 0 or powers of two, exact as doubles.
+    constexpr double least = static_cast<double>(std::numeric_limits<T>::min());
+    constexpr double beyond = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
+    if (whole < least || whole >= beyond) return std::nullopt;
+    return static_cast<T>(whole);
+}
 
 } // namespace rf::num

@@ -2,8 +2,9 @@
 #include "platform/room_layout.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/num.hpp"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -22,8 +23,9 @@ std::vector<std::string> words(std::string_view line) {
 }
 
 bool to_double(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    auto d = num::parse_real(s);
+    if (d) out = *d;
+    return d.has_value();
 }
 
 } // namespace
@@ -110,8 +112,9 @@ class setter final : public field_visitor {
         if (n != name_) return;
         found = true;
         double d = 0;
-        ok = parse(d);
-        if (ok) v = static_cast<int>(d);
+        auto i = parse(d) ? num::to_integer<int>(d) : std::nullopt;
+        ok = i.has_value();
+        if (ok) v = *i;
     }
     void field(std::string_view n, std::string& v) override {
         if (n != name_) return;
@@ -121,18 +124,28 @@ class setter final : public field_visitor {
     void field(std::string_view n, color& v) override {
         if (n != name_) return;
         found = true;
-        int r = 0, g = 0, b = 0;
-        ok = std::sscanf(std::string(value_).c_str(), "%d,%d,%d", &r, &g, &b) == 3;
-        if (ok)
-            v = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                 static_cast<std::uint8_t>(b)};
+        // "R,G,B", each from 0 to 255.
+        std::uint8_t c[3] = {};
+        std::string_view rest = value_;
+        ok = true;
+        for (int k = 0; k < 3 && ok; ++k) {
+            const auto comma = k < 2 ? rest.find(',') : rest.size();
+            auto part = num::parse_digits(rest.substr(0, comma), 255);
+            ok = part.has_value() && comma != std::string_view::npos;
+            if (ok) {
+                c[k] = static_cast<std::uint8_t>(*part);
+                rest.remove_prefix(std::min(rest.size(), comma + 1));
+            }
+        }
+        if (ok) v = {c[0], c[1], c[2]};
     }
     void field(std::string_view n, instance_ref& v) override {
         if (n != name_) return;
         found = true;
         double d = 0;
-        ok = parse(d);
-        if (ok) v.id = static_cast<std::int64_t>(d);
+        auto id = parse(d) ? num::to_integer<std::int64_t>(d) : std::nullopt;
+        ok = id.has_value();
+        if (ok) v.id = *id;
     }
     void read_only(std::string_view n, double) override {
         if (n == name_) found = true;
@@ -143,11 +156,9 @@ class setter final : public field_visitor {
 
   private:
     bool parse(double& v) {
-        double d = 0;
-        auto [p, ec] = std::from_chars(value_.data(), value_.data() + value_.size(), d);
-        if (ec != std::errc() || p != value_.data() + value_.size()) return false;
-        v = d;
-        return true;
+        auto d = num::parse_real(value_);
+        if (d) v = *d;
+        return d.has_value();
     }
     std::string_view name_;
     std::string_view value_;

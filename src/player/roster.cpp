@@ -12,7 +12,7 @@ namespace rf {
 namespace {
 
 int saved_status(game& gm, std::string_view name) {
-    return static_cast<int>(sc_get(gm.save, "characters", rf_character_key(name)).as_number());
+    return sc_get(gm.save, "characters", rf_character_key(name)).as_int();
 }
 
 } // namespace

@@ -4,9 +4,6 @@
 #include "platform/num.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 namespace rf {
@@ -25,12 +22,9 @@ save_value sc_parse(std::string_view t) {
         v.text = std::string(t);
         return v;
     }
-    std::string_view num = t;
-    if (num.starts_with('+')) num.remove_prefix(1);
-    double d = 0;
-    auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), d);
-    if (ec != std::errc() || !std::isfinite(d)) d = 0;
-    v.number = d;
+    std::string_view number = t;
+    if (number.starts_with('+')) number.remove_prefix(1);
+    v.number = num::read_real(number).value_or(0);
     return v;
 }
 

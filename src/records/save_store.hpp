@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ini_store.hpp"
+#include "platform/num.hpp"
 
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ struct save_value {
 
     // Callers that want a number read a text as 0.
     double as_number() const { return is_text ? 0 : number; }
+    // Callers that want an int also read a number outside int's range as 0, as if missing (only
+    // an edited file holds one: "1e19").
+    int as_int() const { return num::to_integer<int>(as_number()).value_or(0); }
 };
 
 // How a stored text reads (sc_get). The text is trimmed first.
