@@ -9,17 +9,17 @@
 #include "game_assets.hpp"
 #include "kinds.hpp"
 #include "platform/audio/export.hpp"
+#include "platform/files.hpp"
 #include "platform/mixer_backend.hpp"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -37,18 +37,12 @@ int run(int argc, char** argv) {
 
     std::vector<rf::script_command> script;
     if (!o.script.empty()) {
-        std::string text;
-        if (o.script == "-") {
-            text.assign(std::istreambuf_iterator<char>(std::cin), {});
-        } else {
-            std::ifstream in(o.script, std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "rivetfall: cannot read the script %s\n", o.script.c_str());
-                return 2;
-            }
-            text.assign(std::istreambuf_iterator<char>(in), {});
+        std::string text, err;
+        if (!(o.script == "-" ? rf::read_standard_input(text, &err)
+                              : rf::read_whole_file(o.script, text, &err))) {
+            std::fprintf(stderr, "rivetfall: cannot read the script %s\n", err.c_str());
+            return 2;
         }
-        std::string err;
         if (!rf::parse_script(text, script, &err)) {
             std::fprintf(stderr, "rivetfall: %s: %s\n", o.script.c_str(), err.c_str());
             return 2;
@@ -57,6 +51,17 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "rivetfall: --script needs --headless\n");
             return 2;
         }
+    }
+
+    if (std::error_code ec; !std::filesystem::is_directory(o.save_dir, ec)) {
+        std::fprintf(stderr, "rivetfall: --save-dir %s: %s\n", o.save_dir.c_str(),
+                     std::filesystem::exists(o.save_dir, ec) ? "not a folder" : "no such folder");
+        return 2;
+    }
+
+    if (std::string err; !o.dump.empty() && !rf::output_path_usable(o.dump, &err)) {
+        std::fprintf(stderr, "rivetfall: cannot write the dump %s\n", err.c_str());
+        return 2;
     }
 
     rf::engine_options eo;
@@ -93,9 +98,8 @@ int run(int argc, char** argv) {
     sound.set_volumes(o.music_volume / 100.0, o.sfx_volume / 100.0);
     if (!o.headless) sound.open_device(); // without a device the game runs silent (one warning)
     g.sound.set_backend(&sound);
-    if (!o.analytics_log.empty() && !g.analytics.open_file(o.analytics_log)) {
-        std::fprintf(stderr, "rivetfall: cannot write the analytics log %s\n",
-                     o.analytics_log.c_str());
+    if (!o.analytics_log.empty() && !g.analytics.open_file(o.analytics_log, &err)) {
+        std::fprintf(stderr, "rivetfall: cannot write the analytics log %s\n", err.c_str());
         return 2;
     }
     g.start();
@@ -116,13 +120,13 @@ int run(int argc, char** argv) {
     } else {
         status = rf::run_window(g, o, scale, ap);
     }
-    if (!o.dump.empty()) {
-        std::ofstream out(o.dump);
-        out << rf::dump_state(g).dump(2) << '\n';
-        if (!out) {
-            std::fprintf(stderr, "rivetfall: cannot write the dump %s\n", o.dump.c_str());
-            if (status == 0) status = 2;
-        }
+    if (!o.dump.empty() && !rf::write_dump(g, o.dump, &err)) {
+        std::fprintf(stderr, "rivetfall: cannot write the dump %s\n", err.c_str());
+        if (status == 0) status = 2;
+    }
+    if (!g.analytics.close_file(&err)) {
+        std::fprintf(stderr, "rivetfall: cannot write the analytics log %s\n", err.c_str());
+        if (status == 0) status = 2;
     }
     // The save's last writes reach the disk before the game leaves (at most two seconds on a
     // stalled disk; a temporary left then is cleared at the next start), and whatever went

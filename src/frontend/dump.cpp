@@ -2,7 +2,9 @@
 #include "frontend/dump.hpp"
 
 #include "director/game.hpp"
+#include "platform/files.hpp"
 #include "platform/ini_document.hpp"
+#include "platform/num.hpp"
 
 #include <array>
 #include <cmath>
@@ -148,6 +150,14 @@ nlohmann::json dump_state(game& g) {
     return d;
 }
 
+std::string json_text(const nlohmann::json& j, int indent) {
+    return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool write_dump(game& g, const std::string& path, std::string* error) {
+    return write_whole_file(path, {json_text(dump_state(g), 2), "\n"}, error);
+}
+
 std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::string* error) {
     auto parts = split(path);
     auto bad = [&](const std::string& msg) -> std::optional<nlohmann::json> {
@@ -190,12 +200,11 @@ std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::str
         const nlohmann::json& entries = log->entries();
         // log.NAME.INDEX.FIELD, with a negative INDEX counting from the end.
         if (parts.size() == 4) {
-            long idx = 0;
-            try {
-                idx = std::stol(parts[2]);
-            } catch (...) {
-                return bad("log index '" + parts[2] + "' is not a number");
-            }
+            auto index = num::parse_real(parts[2]);
+            auto whole = index && *index == std::floor(*index) ? num::to_integer<long>(*index)
+                                                               : std::nullopt;
+            if (!whole) return bad("log index '" + parts[2] + "' is not a whole number");
+            long idx = *whole;
             if (idx < 0) idx += static_cast<long>(entries.size());
             if (idx < 0 || idx >= static_cast<long>(entries.size())) return nlohmann::json(nullptr);
             const nlohmann::json& e = entries[static_cast<std::size_t>(idx)];
@@ -221,12 +230,9 @@ bool write_path(game& g, std::string_view path, std::string_view value, std::str
     };
     if (parts.size() != 2) return bad("cannot write '" + std::string(path) + "'");
     if (parts[0] == "camera") {
-        double v = 0;
-        try {
-            v = std::stod(std::string(value));
-        } catch (...) {
-            return bad("camera fields take numbers");
-        }
+        auto number = num::parse_real(value);
+        if (!number) return bad("camera fields take numbers");
+        double v = *number;
         if (parts[1] == "x")
             g.cam.x = v;
         else if (parts[1] == "y")

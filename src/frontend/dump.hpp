@@ -15,6 +15,13 @@ class instance;
 
 nlohmann::json fields_to_json(has_fields& obj);
 nlohmann::json dump_state(game& g);
+// JSON as text (indented by `indent`, or on one line for -1). Texts hold whatever bytes came in
+// (a save file, a script); any that are not UTF-8 are written as U+FFFD, so the text is always
+// valid JSON.
+std::string json_text(const nlohmann::json& j, int indent = -1);
+// The state dump as text, written to `path` whole or not at all; false with *error naming the
+// file.
+bool write_dump(game& g, const std::string& path, std::string* error);
 // The save file as it stands on disk: { section: { key: number or text } }.
 nlohmann::json dump_save(game& g);
 

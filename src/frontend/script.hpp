@@ -1,7 +1,10 @@
 // Headless runner scripts: parsing and running them against the game.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rf {
@@ -12,14 +15,29 @@ struct script_command {
     int line = 0;
     std::string name; // wait, down, move, up, tap, key, create, set, until, expect, dump, shot
     std::vector<std::string> args; // the words after the command (a quoted text stays one word)
+    // The numbers the parser read and checked, in the order they stand: wait {N}; down, move,
+    // up {S, X, Y}; tap {X, Y}; create {X, Y}; until with max {N}. The runner uses these and
+    // never reads the words again.
+    std::vector<double> numbers;
 };
 
 // Parses a whole script; false with *error ("script line N: ...") on the first bad line.
 bool parse_script(const std::string& text, std::vector<script_command>& out, std::string* error);
 
+// How a script's outputs leave, and how long it may run.
+struct script_run {
+    // Writes the bytes of a dump or a screenshot to the file the script names; false with
+    // *error naming it. By default the file is written whole or not at all.
+    std::function<bool(const std::string& path, std::string_view bytes, std::string* error)> write;
+    // The most ticks the script may run; past them it stops where it stands, as if it had
+    // ended (for fuzzing). Below 0: no limit.
+    std::int64_t tick_budget = -1;
+};
+
 // Runs the commands. Returns 0 when all ran, 1 when an expect or until failed, 2 on a runtime
 // error in a command (a bad path, an unwritable file); *message says which line.
-int run_script(game& g, const std::vector<script_command>& cmds, std::string* message);
+int run_script(game& g, const std::vector<script_command>& cmds, std::string* message,
+               const script_run& how = {});
 
 // Runs one tick of the game (the headless runner's tick: the game, then the mixer's time).
 void headless_tick(game& g);

@@ -81,12 +81,17 @@ void ad_service::interstitial_show() {
     log.add({{"op", "interstitial_show"}});
 }
 
-bool analytics_service::open_file(const std::string& path) {
-    file_ = std::make_unique<std::ofstream>(path, std::ios::app);
-    return file_->good();
+bool analytics_service::open_file(const std::string& path, std::string* error) {
+    return file_.open(path, error);
+}
+bool analytics_service::close_file(std::string* error) {
+    return file_.close(error);
 }
 void analytics_service::write(const nlohmann::json& j) {
-    if (file_) *file_ << j.dump() << '\n' << std::flush;
+    // A label or a name can hold any bytes (a script sets them); bytes that are not UTF-8 are
+    // written as U+FFFD so that every line stays valid JSON.
+    if (file_.is_open())
+        file_.append(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 void analytics_service::init(const std::string& property, int option) {
     write({{"init", property}, {"option", option}});

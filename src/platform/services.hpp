@@ -1,11 +1,11 @@
 // Outside services the game talks to, and the local stand-ins that answer for them here.
 #pragma once
 
+#include "platform/files.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,8 +85,11 @@ class ad_service {
 class analytics_service {
   public:
     explicit analytics_service(const std::int64_t* tick) : log(tick) {}
-    // Also append every call as a JSON line to `path` (nothing leaves the machine).
-    bool open_file(const std::string& path);
+    // Also append every call as a JSON line to `path` (nothing leaves the machine); false with
+    // *error when it cannot be opened.
+    bool open_file(const std::string& path, std::string* error);
+    // Closes that file; false with *error when a line could not be written or the close failed.
+    bool close_file(std::string* error);
     void init(const std::string& property, int option);
     void screen_view(const std::string& name);
     void event(const std::string& category, const std::string& action, const std::string& label,
@@ -95,7 +98,7 @@ class analytics_service {
 
   private:
     void write(const nlohmann::json& j);
-    std::unique_ptr<std::ofstream> file_;
+    append_file file_;
 };
 
 class web_browser {

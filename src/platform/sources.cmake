@@ -5,6 +5,7 @@ list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/damage_grid.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/engine.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/file_reader.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/files.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/folder_lock.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/ini_document.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/ini_store.cpp

@@ -3,15 +3,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "platform/embedded_assets.hpp"
+#include "platform/files.hpp"
 
 namespace rf::audio {
 namespace {
@@ -53,24 +53,18 @@ wav_header header_of(std::size_t frames, int rate) {
     return h;
 }
 
-// Writes the header and then `size` bytes of 16-bit little-endian samples.
+// Writes the header and then `size` bytes of 16-bit little-endian samples, whole or not at all.
 bool write_file(const std::string& path, const wav_header& header, const unsigned char* data,
                 std::size_t size, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool wrote = std::fwrite(header.data(), 1, header.size(), f) == header.size() &&
-                       (size == 0 || std::fwrite(data, 1, size, f) == size);
-    const int write_errno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!wrote || !closed) {
-        if (error)
-            *error = "cannot write " + path + ": " + std::strerror(wrote ? errno : write_errno);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (write_whole_file(
+            path,
+            {std::string_view(reinterpret_cast<const char*>(header.data()), header.size()),
+             std::string_view(reinterpret_cast<const char*>(data), size)},
+            &why))
+        return true;
+    if (error) *error = "cannot write " + why;
+    return false;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The logical screen in memory, drawn by SDL's software renderer, and its PNG.
 #include "platform/sdl/software_screen.hpp"
 
+#include "platform/files.hpp"
+
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +32,8 @@ software_screen::~software_screen() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-bool software_screen::write_png(const std::string& path, std::string* error) const {
+bool software_screen::encode_png(std::string& out, std::string* error) const {
+    out.clear();
     if (!surface_) {
         if (error) *error = "no screen to write";
         return false;
@@ -43,11 +46,22 @@ bool software_screen::write_png(const std::string& path, std::string* error) con
             for (int k = 0; k < 3; ++k)
                 rgb[static_cast<std::size_t>((y * surface_->w + x) * 3 + k)] =
                     px[y * surface_->pitch + x * 4 + k];
-    if (!stbi_write_png(path.c_str(), surface_->w, surface_->h, 3, rgb.data(), surface_->w * 3)) {
-        if (error) *error = "cannot write " + path;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data),
+                                              static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &out, surface_->w, surface_->h, 3, rgb.data(),
+                                surface_->w * 3)) {
+        if (error) *error = "cannot encode the PNG";
         return false;
     }
     return true;
+}
+
+bool software_screen::write_png(const std::string& path, std::string* error) const {
+    std::string png;
+    if (!encode_png(png, error)) return false;
+    return write_whole_file(path, {png}, error);
 }
 
 } // namespace rf

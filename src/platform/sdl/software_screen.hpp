@@ -19,7 +19,9 @@ class software_screen {
     sdl_renderer& target() { return *renderer_; }
     const SDL_Surface& surface() const { return *surface_; }
     SDL_Surface& surface() { return *surface_; }
-    // Writes the surface as a PNG; false with *error on failure.
+    // The surface as PNG bytes; false with *error on failure.
+    bool encode_png(std::string& out, std::string* error) const;
+    // Writes the surface as a PNG, whole or not at all; false with *error naming the file.
     bool write_png(const std::string& path, std::string* error) const;
 
   private:
