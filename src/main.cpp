@@ -1,4 +1,5 @@
 // Rivetfall's entry point: the command line, then the window or the headless runner.
+#include "director/control_game.hpp"
 #include "director/game.hpp"
 #include "frontend/autoplay.hpp"
 #include "frontend/dump.hpp"
@@ -83,6 +84,16 @@ int run(int argc, char** argv) {
             rf::parse_display(o.display, eo.system.display_width, eo.system.display_height);
     } else if (!o.display.empty()) {
         rf::parse_display(o.display, eo.system.display_width, eo.system.display_height);
+    }
+    if (!o.display.empty()) {
+        const double ratio = double(eo.system.display_height) / eo.system.display_width;
+        if (ratio < rf::aspect_ratio_min || ratio > rf::aspect_ratio_max)
+            std::fprintf(stderr,
+                         "rivetfall: note: the display %s has the aspect ratio %.3f; the game "
+                         "takes it as %.2f (it plays from %.2f to %.2f)\n",
+                         o.display.c_str(), ratio,
+                         std::clamp(ratio, rf::aspect_ratio_min, rf::aspect_ratio_max),
+                         rf::aspect_ratio_min, rf::aspect_ratio_max);
     }
 
     rf::game g(eo);

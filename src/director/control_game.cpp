@@ -95,8 +95,9 @@ void control_game::define_platform() {
 void control_game::initiate_display() {
     game& gm = g();
     const system_info& sys = gm.options.system;
-    gm.glob.aspect_ratio =
+    const double ratio =
         sys.display_width > 0 ? static_cast<double>(sys.display_height) / sys.display_width : 1.5;
+    gm.glob.aspect_ratio = std::clamp(ratio, aspect_ratio_min, aspect_ratio_max);
     if (gm.glob.os == "windows") {
         gm.glob.touch = 0;
         gm.glob.screen_width = 320;

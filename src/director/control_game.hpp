@@ -9,6 +9,12 @@ namespace rf {
 
 class game;
 
+// The display's aspect ratio (height / width) is taken within these, from 4:3-and-a-bit tablets
+// to the tallest phones: a flatter screen would not hold the roof-to-street layout, a much taller
+// one would only stretch the facade. Every real phone and tablet keeps its own ratio.
+inline constexpr double aspect_ratio_min = 1.25;
+inline constexpr double aspect_ratio_max = 2.4;
+
 class control_game : public instance {
   public:
     static constexpr const char* kind_name_v = "control_game";

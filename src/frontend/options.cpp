@@ -1,9 +1,13 @@
 // Command-line parsing with CLI11.
 #include "frontend/options.hpp"
 
+#include "platform/num.hpp"
+
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace rf {
 
@@ -22,10 +26,41 @@ std::string running_system_name() {
 }
 
 bool parse_display(const std::string& text, int& w, int& h) {
-    char extra = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) != 2) return false;
-    return w > 0 && h > 0;
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [&](std::string_view digits, int& out) {
+        auto v = num::parse_digits(digits, max_display_side);
+        if (!v || *v < 1) return false;
+        out = static_cast<int>(*v);
+        return true;
+    };
+    const std::string_view t(text);
+    int pw = 0, ph = 0;
+    if (!side(t.substr(0, x), pw) || !side(t.substr(x + 1), ph)) return false;
+    w = pw;
+    h = ph;
+    return true;
 }
+
+namespace {
+
+// A whole-number option from 0 (or `least`) to `most`, written in decimal digits.
+template <class T>
+CLI::Option* whole_option(CLI::App& app, const std::string& name, T& to, std::uint64_t least,
+                          std::uint64_t most, const std::string& help) {
+    const std::string range =
+        "expected a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+    return app.add_option_function<std::string>(
+        name,
+        [&to, name, least, most, range](const std::string& text) {
+            auto v = num::parse_digits(text, most);
+            if (!v || *v < least) throw CLI::ValidationError(name, range + ", not '" + text + "'");
+            to = static_cast<T>(*v);
+        },
+        help + " (" + std::to_string(least) + " to " + std::to_string(most) + ")");
+}
+
+} // namespace
 
 int parse_options(int argc, char** argv, run_options& o) {
     CLI::App app{"Rivetfall: a robot on a roof holds off the jetpack robots climbing its building.",
@@ -36,35 +71,37 @@ int parse_options(int argc, char** argv, run_options& o) {
     app.add_option("--profile", o.profile, "Behave as on that system")
         ->check(CLI::IsMember({"windows", "linux", "macosx", "ios", "android", "psp", "none"}));
     app.add_option("--display", o.display,
-                   "Physical display size in pixels, WxH (sets the screen height off Windows)")
+                   "Physical display size in pixels, WxH, each side 1 to 16384 (sets the screen "
+                   "height off Windows)")
         ->check([](const std::string& s) {
             int w = 0, h = 0;
-            return parse_display(s, w, h) ? std::string()
-                                          : std::string("expected WxH, for example 1080x1920");
+            return parse_display(s, w, h)
+                       ? std::string()
+                       : "expected WxH, each side a whole number of pixels from 1 to 16384 (for "
+                         "example 1080x1920), not '" +
+                             s + "'";
         });
-    app.add_option("--seed", o.seed, "Seed of the random generator (default: the clock)");
+    std::uint64_t seed = 0;
+    auto* seed_option = whole_option(app, "--seed", seed, 0, UINT64_MAX,
+                                     "Seed of the random generator (default: the clock)");
     app.add_option("--save-dir", o.save_dir, "Folder of the save file rivetfall.vk");
     app.add_option("--games-service", o.games_service, "Whether the games service answers")
         ->check(CLI::IsMember({"available", "unavailable"}));
-    app.add_option("--ads-ready-after", o.ads_ready_after,
-                   "Ticks after a load request until an interstitial is ready (default: never)")
-        ->check(CLI::NonNegativeNumber);
+    whole_option(app, "--ads-ready-after", o.ads_ready_after, 0, max_ticks,
+                 "Ticks after a load request until an interstitial is ready (default: never)");
     app.add_option("--script", o.script, "Headless script to run (- for standard input)");
-    app.add_option("--ticks", o.ticks, "Ticks to run (after the script, if any)")
-        ->check(CLI::NonNegativeNumber);
+    whole_option(app, "--ticks", o.ticks, 0, max_ticks, "Ticks to run (after the script, if any)");
     app.add_option("--dump", o.dump, "Write the state as JSON to this file at exit");
     app.add_option("--analytics-log", o.analytics_log,
                    "Append analytics calls as JSON lines to this file");
-    app.add_option("--scale", o.scale, "Window scale factor")->check(CLI::Range(1, 16));
+    whole_option(app, "--scale", o.scale, 1, 16, "Window scale factor");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
     app.add_flag("--gpu", o.gpu,
                  "Draw the window through the GPU with vsync instead of in software");
     app.add_option("--export-sounds", o.export_sounds,
                    "Write every sound as a WAV file into this folder and exit");
-    app.add_option("--music-volume", o.music_volume, "Music volume, 0 to 100")
-        ->check(CLI::Range(0, 100));
-    app.add_option("--sfx-volume", o.sfx_volume, "Sound effect volume, 0 to 100")
-        ->check(CLI::Range(0, 100));
+    whole_option(app, "--music-volume", o.music_volume, 0, 100, "Music volume");
+    whole_option(app, "--sfx-volume", o.sfx_volume, 0, 100, "Sound effect volume");
     app.add_flag("--autoplay", o.autoplay,
                  "Let the game play itself through its own controls (headless: a report at exit)");
     try {
@@ -79,6 +116,7 @@ int parse_options(int argc, char** argv, run_options& o) {
         std::fprintf(stderr, "rivetfall: %s\n\n%s", e.what(), app.help().c_str());
         return 2;
     }
+    if (seed_option->count() > 0) o.seed = seed;
     return -1;
 }
 

@@ -7,6 +7,10 @@
 
 namespace rf {
 
+// The largest tick count or delay an option takes (2^31 - 1), and the largest display side.
+inline constexpr std::uint64_t max_ticks = 2147483647;
+inline constexpr std::uint64_t max_display_side = 16384;
+
 struct run_options {
     bool headless = false;
     std::string profile; // empty: the real running system
@@ -35,7 +39,7 @@ int parse_options(int argc, char** argv, run_options& out);
 // The real running system, as the game names it.
 std::string running_system_name();
 
-// Parses "WxH"; false when the text is not two positive whole numbers.
+// Parses "WxH"; false unless both sides are whole numbers from 1 to 16384 in decimal digits.
 bool parse_display(const std::string& text, int& w, int& h);
 
 } // namespace rf
