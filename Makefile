@@ -47,7 +47,8 @@ test-asan: deps
 fuzz-short: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRF_FUZZ=ON \
 		-DRF_BUILD_TESTS=OFF -DRF_BUILD_BENCH=OFF -DRF_WERROR=$(WERROR) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_save_reader fuzz_script_parser fuzz_options
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_save_reader fuzz_script_parser fuzz_options \
+		fuzz_script_game fuzz_save_game
 	@fuzz/run-all $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 bench: build

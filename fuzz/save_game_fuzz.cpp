@@ -1,0 +1,45 @@
+// Fuzzes the game's start from a save file: any bytes as rivetfall.vk, then the start-up reads,
+// one round played to its end (which adds to the saved counters and writes the file), and the
+// state dump, which must be valid JSON whatever the file held.
+#include "frontend/dump.hpp"
+#include "frontend/script.hpp"
+#include "fuzz_game.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<rf::script_command>& round_end() {
+    static const std::vector<rf::script_command> cmds = [] {
+        std::vector<rf::script_command> c;
+        if (!rf::parse_script(
+                "wait 2\nset camera.y 160\nset player.tutorial 0\nwait 2\n"
+                "set player.die 1\nuntil control_game.state == \"game over\" max 30\n",
+                c, nullptr))
+            std::abort();
+        return c;
+    }();
+    return cmds;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    rf::fuzz::empty_save_folder();
+    {
+        std::ofstream out(rf::fuzz::save_folder() / "rivetfall.vk", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!out) std::abort();
+    }
+    auto g = rf::fuzz::start_game(size > 0 && data[0] == 'w' ? "windows" : "android");
+    const std::string before = rf::json_text(rf::dump_state(*g));
+    if (!nlohmann::json::accept(before)) std::abort();
+    std::string message;
+    if (rf::run_script(*g, round_end(), &message) > 1) std::abort();
+    if (!nlohmann::json::accept(rf::json_text(rf::dump_state(*g)))) std::abort();
+    return 0;
+}
