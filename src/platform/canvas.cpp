@@ -7,9 +7,10 @@ namespace rf {
 
 static int wrap_frame(const rf::sprite* s, double frame) {
     int n = s->frame_count();
-    if (n <= 0) return 0;
-    long f = static_cast<long>(std::floor(frame));
-    f %= n;
+    if (n <= 0 || !std::isfinite(frame)) return 0;
+    // As a real: a frame index of any size wraps (every index below 2^53 exactly as in whole
+    // numbers).
+    double f = std::fmod(std::floor(frame), n);
     if (f < 0) f += n;
     return static_cast<int>(f);
 }

@@ -170,8 +170,11 @@ void sdl_renderer::draw_by_sdl(const draw_call& c) {
 void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, double xscale,
                                double yscale, double angle, color tint, double alpha) {
     if (xscale == 0 || yscale == 0) return;
-    // A place or size that is not a number shows nowhere (and would not convert to pixels).
-    if (!std::isfinite(x + y + xscale + yscale + angle)) return;
+    // A place or size that is not a number, or lies farther out than any screen reaches, shows
+    // nowhere (and would not convert to pixels).
+    if (!std::isfinite(angle) || !(std::fabs(x) < 1e7 && std::fabs(y) < 1e7) ||
+        !(std::fabs(xscale) < 1e4 && std::fabs(yscale) < 1e4))
+        return;
     if (!screen_) {
         sdl_sprite(s, frame, x, y, xscale, yscale, angle, tint, alpha);
         return;
