@@ -201,12 +201,12 @@ std::optional<nlohmann::json> read_path(game& g, std::string_view path, std::str
         // log.NAME.INDEX.FIELD, with a negative INDEX counting from the end.
         if (parts.size() == 4) {
             auto index = num::parse_real(parts[2]);
-            auto whole = index && *index == std::floor(*index) ? num::to_integer<long>(*index)
-                                                               : std::nullopt;
-            if (!whole) return bad("log index '" + parts[2] + "' is not a whole number");
-            long idx = *whole;
-            if (idx < 0) idx += static_cast<long>(entries.size());
-            if (idx < 0 || idx >= static_cast<long>(entries.size())) return nlohmann::json(nullptr);
+            if (!index || *index != std::floor(*index))
+                return bad("log index '" + parts[2] + "' is not a whole number");
+            // Worked out as a real: an index of any size past either end reads as no entry.
+            double idx = *index < 0 ? *index + static_cast<double>(entries.size()) : *index;
+            if (idx < 0 || idx >= static_cast<double>(entries.size()))
+                return nlohmann::json(nullptr);
             const nlohmann::json& e = entries[static_cast<std::size_t>(idx)];
             return e.contains(parts[3]) ? e[parts[3]] : nlohmann::json(nullptr);
         }

@@ -57,7 +57,8 @@ CLI::Option* whole_option(CLI::App& app, const std::string& name, T& to, std::ui
             if (!v || *v < least) throw CLI::ValidationError(name, range + ", not '" + text + "'");
             to = static_cast<T>(*v);
         },
-        help + " (" + std::to_string(least) + " to " + std::to_string(most) + ")");
+        help + " (" + std::to_string(least) + " to " + std::to_string(most) + ")")
+        ->type_name("N");
 }
 
 } // namespace
