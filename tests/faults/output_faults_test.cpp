@@ -1,0 +1,211 @@
+// The game's outputs on a disk that refuses them: a failed screenshot, dump, sound or analytics
+// line ends the run with status 2 naming the file, and nothing empty or half written is left.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct scratch_dir {
+    fs::path path;
+    explicit scratch_dir(const std::string& name) {
+        path =
+            fs::temp_directory_path() / ("rf-outputs-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~scratch_dir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct finished {
+    int status = -1;
+    std::string err;
+};
+
+// Runs the game with `args`; `in_child` runs in its process just before it starts.
+finished run_game(const std::vector<std::string>& args, const std::function<void()>& in_child) {
+    int e[2];
+    if (::pipe(e) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(e[1], 2);
+        ::close(e[0]);
+        ::close(e[1]);
+        if (::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(126);
+        if (in_child) in_child();
+        std::vector<char*> argv{const_cast<char*>(RF_GAME)};
+        for (auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(e[1]);
+    finished f;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(e[0], buf, sizeof buf)) > 0)
+        f.err.append(buf, static_cast<std::size_t>(n));
+    ::close(e[0]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    f.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return f;
+}
+
+struct tmpfs_mount {
+    fs::path at;
+    bool mounted = false;
+    explicit tmpfs_mount(fs::path p) : at(std::move(p)) {
+        mounted = ::geteuid() == 0 && ::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                                              "size=64k,mode=0755") == 0;
+        if (!mounted) return;
+        std::ofstream fill(at / "filler", std::ios::binary);
+        std::string block(1024, 'x');
+        for (int i = 0; i < 256 && fill.write(block.data(), block.size()); ++i) {
+        }
+    }
+    ~tmpfs_mount() {
+        if (mounted) ::umount2(at.c_str(), MNT_DETACH);
+    }
+};
+
+// What an output left behind that it should not have: an empty or part file, a temporary.
+std::string leftovers(const fs::path& dir) {
+    std::string found;
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name == "filler" || e.is_directory()) continue;
+        if (name.find(".tmp-") != std::string::npos) found += " temporary " + name;
+        if (name.ends_with(".png") || name.ends_with(".json")) found += " output " + name;
+        if (name.ends_with(".wav")) {
+            // A sound that is there is whole: its header's sizes agree with the file's.
+            std::string w = slurp(e.path());
+            auto u32 = [&](std::size_t at) {
+                return w.size() < at + 4 ? 0u
+                                         : unsigned(std::uint8_t(w[at])) |
+                                               unsigned(std::uint8_t(w[at + 1])) << 8 |
+                                               unsigned(std::uint8_t(w[at + 2])) << 16 |
+                                               unsigned(std::uint8_t(w[at + 3])) << 24;
+            };
+            if (w.size() < 44 || u32(40) + 44 != w.size()) found += " part sound " + name;
+        }
+        if (name.ends_with(".jsonl")) {
+            std::istringstream lines(slurp(e.path()));
+            std::string line;
+            while (std::getline(lines, line))
+                if (!nlohmann::json::accept(line)) found += " part line in " + name;
+            if (!slurp(e.path()).empty() && slurp(e.path()).back() != '\n')
+                found += " unfinished line in " + name;
+        }
+    }
+    return found;
+}
+
+TEST(outputs_unwritable, each_failure_is_status_2_naming_the_file_and_leaves_nothing_partial) {
+    // A round played to its end: analytics events, and a screen worth drawing.
+    const std::string round = "set camera.y 160\nset player.tutorial 0\nwait 2\nset player.die 1\n"
+                              "until control_game.state == \"game over\" max 10\n";
+    struct output {
+        const char* name;
+        const char* file; // what the message names
+        std::function<std::vector<std::string>(const fs::path& out, const fs::path& work)> args;
+    };
+    auto script = [&](const fs::path& work, const std::string& text) {
+        std::ofstream(work / "s.rfs") << text;
+        return (work / "s.rfs").string();
+    };
+    const output outputs[] = {
+        {"shot", "shot.png",
+         [&](const fs::path& out, const fs::path& work) {
+             return std::vector<std::string>{
+                 "--script", script(work, round + "shot " + (out / "shot.png").string() + "\n")};
+         }},
+        {"script dump", "in_script.json",
+         [&](const fs::path& out, const fs::path& work) {
+             return std::vector<std::string>{
+                 "--script",
+                 script(work, round + "dump " + (out / "in_script.json").string() + "\n")};
+         }},
+        {"--dump", "at_exit.json",
+         [&](const fs::path& out, const fs::path& work) {
+             return std::vector<std::string>{"--script", script(work, round), "--dump",
+                                             (out / "at_exit.json").string()};
+         }},
+        {"--analytics-log", "analytics.jsonl",
+         [&](const fs::path& out, const fs::path& work) {
+             return std::vector<std::string>{"--script", script(work, round), "--analytics-log",
+                                             (out / "analytics.jsonl").string()};
+         }},
+        {"--export-sounds", "sounds",
+         [](const fs::path& out, const fs::path&) {
+             return std::vector<std::string>{"--export-sounds", (out / "sounds").string()};
+         }},
+    };
+    struct refusal {
+        const char* name;
+        bool full_disk;                 // the outputs go to a full tmpfs (needs root)
+        std::function<void()> in_child; // otherwise: the file size limit set here
+    };
+    const refusal refusals[] = {
+        {"full disk (a small tmpfs)", true, {}},
+        {"file size limit", false,
+         [] {
+             std::signal(SIGXFSZ, SIG_IGN); // kept across exec: writes fail with EFBIG instead
+             struct rlimit small {
+                 300, 300
+             };
+             ::setrlimit(RLIMIT_FSIZE, &small);
+         }},
+    };
+    for (const refusal& r : refusals)
+        for (const output& o : outputs) {
+            SCOPED_TRACE(std::string(r.name) + ", " + o.name);
+            scratch_dir work(std::string(r.full_disk ? "disk-" : "limit-") + o.file);
+            fs::path out = work.path / "out";
+            fs::create_directories(out);
+            std::unique_ptr<tmpfs_mount> disk;
+            if (r.full_disk) {
+                disk = std::make_unique<tmpfs_mount>(out);
+                if (!disk->mounted) {
+                    std::printf("skipped '%s': cannot mount a tmpfs here (needs root)\n", r.name);
+                    break;
+                }
+            }
+            std::vector<std::string> args = {"--headless", "--seed", "1", "--save-dir",
+                                             work.path.string()};
+            for (auto& a : o.args(out, work.path))
+                args.push_back(a);
+            finished f = run_game(args, r.in_child);
+            EXPECT_EQ(f.status, 2) << f.err;
+            EXPECT_NE(f.err.find((out / o.file).string()), std::string::npos)
+                << "the message does not name the file: " << f.err;
+            EXPECT_EQ(leftovers(out), "");
+        }
+}
+
+} // namespace
