@@ -29,10 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (code == -1) {
         // Whatever was accepted is within the documented ranges.
         if (o.scale < 0 || o.scale > 16 || o.music_volume < 0 || o.music_volume > 100 ||
-            o.sfx_volume < 0 || o.sfx_volume > 100 || o.ticks < 0)
+            o.sfx_volume < 0 || o.sfx_volume > 100 || o.ticks < 0 ||
+            o.ticks > static_cast<long>(rf::max_ticks) || o.ads_ready_after < -1 ||
+            o.ads_ready_after > static_cast<long>(rf::max_ticks))
             std::abort();
         int w = 0, h = 0;
-        if (!o.display.empty() && !rf::parse_display(o.display, w, h)) std::abort();
+        if (!o.display.empty() && (!rf::parse_display(o.display, w, h) || w < 1 || h < 1 ||
+                                   w > static_cast<int>(rf::max_display_side) ||
+                                   h > static_cast<int>(rf::max_display_side)))
+            std::abort();
     }
     return 0;
 }
