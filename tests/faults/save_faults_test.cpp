@@ -358,6 +358,7 @@ struct save_case {
     std::function<void()> in_child;                                      // before exec
     kept outcome;
     const char* told; // what stderr says once (nullptr: nothing)
+    int status = 0;   // 2 where the script's screenshot cannot be written either
 };
 
 TEST(save_cases, the_player_keeps_what_the_file_held_and_is_told) {
@@ -450,7 +451,7 @@ TEST(save_cases, the_player_keeps_what_the_file_held_and_is_told) {
              };
              ::setrlimit(RLIMIT_FSIZE, &tiny);
          },
-         kept::untouched, "Progress is not being saved: the disk is full."},
+         kept::untouched, "Progress is not being saved: the disk is full.", 2},
     };
     int n = 0;
     for (auto& c : cases) {
@@ -475,7 +476,12 @@ TEST(save_cases, the_player_keeps_what_the_file_held_and_is_told) {
                                      save_dir.string(), "--script", script.string()},
                                     c.in_child));
         fs::permissions(save_dir, fs::perms::owner_all, fs::perm_options::add);
-        EXPECT_EQ(f.status, 0) << f.err;
+        EXPECT_EQ(f.status, c.status) << f.err;
+        if (c.status == 2) {
+            EXPECT_NE(f.err.find("cannot write the screenshot " + (dir.path / "end.png").string()),
+                      std::string::npos)
+                << f.err;
+        }
         EXPECT_EQ(fs::symlink_status(save).type(), type_before);
         std::vector<std::string> copies;
         for (auto& e : fs::directory_iterator(save_dir))
