@@ -10,6 +10,7 @@
 #include "game_assets.hpp"
 #include "kinds.hpp"
 #include "platform/audio/export.hpp"
+#include "platform/file_reader.hpp"
 #include "platform/files.hpp"
 #include "platform/mixer_backend.hpp"
 
@@ -39,10 +40,21 @@ int run(int argc, char** argv) {
     std::vector<rf::script_command> script;
     if (!o.script.empty()) {
         std::string text, err;
-        if (!(o.script == "-" ? rf::read_standard_input(text, &err)
-                              : rf::read_whole_file(o.script, text, &err))) {
-            std::fprintf(stderr, "rivetfall: cannot read the script %s\n", err.c_str());
-            return 2;
+        if (o.script == "-") {
+            if (!rf::read_standard_input(text, &err)) {
+                std::fprintf(stderr, "rivetfall: cannot read the script %s\n", err.c_str());
+                return 2;
+            }
+        } else {
+            // A script longer than this is no script a person or a tool meant to write.
+            rf::file_read r = rf::read_file_bounded(o.script, 64u << 20);
+            if (r.result != rf::file_read::outcome::read) {
+                std::fprintf(stderr, "rivetfall: cannot read the script %s: %s\n", o.script.c_str(),
+                             r.result == rf::file_read::outcome::missing ? "there is no such file"
+                                                                         : r.why.c_str());
+                return 2;
+            }
+            text = std::move(r.bytes);
         }
         if (!rf::parse_script(text, script, &err)) {
             std::fprintf(stderr, "rivetfall: %s: %s\n", o.script.c_str(), err.c_str());

@@ -56,8 +56,8 @@ file(WRITE "${WORK}/shot_folder.rfs" "shot folder\n")
 file(WRITE "${WORK}/dump_fifo.rfs" "wait 1\ndump fifo\n")
 set(bad_paths
     "--script|/|script /: it is a folder"
-    "--script|fifo|script fifo: it is a FIFO"
-    "--script|missing.rfs|script missing.rfs: No such file"
+    "--script|fifo|script fifo: it is not a regular file"
+    "--script|missing.rfs|script missing.rfs: there is no such file"
     "--dump|folder|dump folder: it is a folder"
     "--dump|fifo|dump fifo: it is a FIFO"
     "--dump|missing/d.json|dump missing/d.json: missing does not exist"

@@ -1,4 +1,4 @@
-// Whole-file reads and writes for the game's inputs and outputs, and the append-only log.
+// Whole-file writes for the game's outputs, the append-only log, and standard input.
 #include "platform/files.hpp"
 
 #include <cerrno>
@@ -63,17 +63,6 @@ mode_t file_mode() {
 }
 
 } // namespace
-
-bool read_whole_file(const std::string& path, std::string& out, std::string* error) {
-    // Without O_NONBLOCK the open of a FIFO would wait for a writer; a regular file ignores it.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(error, path, std::strerror(errno));
-    struct stat st {};
-    const char* why = ::fstat(fd, &st) != 0 ? std::strerror(errno) : not_a_file(st.st_mode);
-    bool ok = why ? fail(error, path, why) : read_all(fd, path, out, error);
-    ::close(fd);
-    return ok;
-}
 
 bool read_standard_input(std::string& out, std::string* error) {
     return read_all(STDIN_FILENO, "standard input", out, error);

@@ -1,5 +1,5 @@
-// Reading input files and writing output files so that a bad path is a clear error naming it,
-// and no output is ever left empty or half written.
+// Writing output files so that a bad path is a clear error naming it and no output is ever left
+// empty or half written; reading standard input.
 #pragma once
 
 #include <initializer_list>
@@ -8,11 +8,8 @@
 
 namespace rf {
 
-// Reads the whole of the regular file at `path`. A folder, a FIFO or a device is refused without
-// waiting on it, as is a file that cannot be opened or read; *error then names the path and why.
-bool read_whole_file(const std::string& path, std::string& out, std::string* error);
-
-// Reads standard input to its end, whatever it is (a file, a pipe, a terminal).
+// Reads standard input to its end, whatever it is (a file, a pipe, a terminal). Files by name are
+// read by read_file_bounded (platform/file_reader.hpp), which refuses what is not a regular file.
 bool read_standard_input(std::string& out, std::string* error);
 
 // Makes `parts`, one after another, the whole content of the file at `path`: they are written to

@@ -1,5 +1,5 @@
-// Input and output files: paths that are no regular file are refused without waiting on them,
-// and a write that fails leaves no partial output and names the file.
+// Output files: paths that are no regular file are refused without waiting on them, and a write
+// that fails leaves no partial output and names the file.
 #include "platform/files.hpp"
 #include "platform/services.hpp"
 
@@ -59,7 +59,7 @@ struct size_limit {
     ~size_limit() { ::setrlimit(RLIMIT_FSIZE, &old); }
 };
 
-TEST(files, a_path_that_is_not_a_regular_file_is_refused_by_every_way_in_and_out) {
+TEST(files, a_path_that_is_not_a_regular_file_is_refused_by_every_way_out) {
     scratch s;
     fs::create_directories(s.dir / "folder");
     ASSERT_EQ(::mkfifo(s.at("fifo").c_str(), 0600), 0);
@@ -74,10 +74,7 @@ TEST(files, a_path_that_is_not_a_regular_file_is_refused_by_every_way_in_and_out
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.path);
-        std::string text, err;
-        EXPECT_FALSE(read_whole_file(r.path, text, &err));
-        EXPECT_EQ(err, r.path + ": " + r.why);
-        err.clear();
+        std::string err;
         EXPECT_FALSE(output_path_usable(r.path, &err));
         EXPECT_EQ(err, r.path + ": " + r.why);
         err.clear();
@@ -90,10 +87,8 @@ TEST(files, a_path_that_is_not_a_regular_file_is_refused_by_every_way_in_and_out
     }
     EXPECT_TRUE(fs::is_fifo(s.dir / "fifo")) << "a write replaced the FIFO";
     EXPECT_EQ(s.others(""), 2) << "a temporary was left behind";
-    // A missing file or folder is named too.
-    std::string text, err;
-    EXPECT_FALSE(read_whole_file(s.at("missing"), text, &err));
-    EXPECT_NE(err.find(s.at("missing")), std::string::npos) << err;
+    // A missing folder is named too.
+    std::string err;
     EXPECT_FALSE(output_path_usable(s.at("missing/out.json"), &err));
     EXPECT_NE(err.find("does not exist"), std::string::npos) << err;
     EXPECT_FALSE(write_whole_file(s.at("missing/out.json"), {"x"}, &err));
