@@ -50,14 +50,16 @@ CLI::Option* whole_option(CLI::App& app, const std::string& name, T& to, std::ui
                           std::uint64_t most, const std::string& help) {
     const std::string range =
         "expected a whole number from " + std::to_string(least) + " to " + std::to_string(most);
-    return app.add_option_function<std::string>(
-        name,
-        [&to, name, least, most, range](const std::string& text) {
-            auto v = num::parse_digits(text, most);
-            if (!v || *v < least) throw CLI::ValidationError(name, range + ", not '" + text + "'");
-            to = static_cast<T>(*v);
-        },
-        help + " (" + std::to_string(least) + " to " + std::to_string(most) + ")")
+    return app
+        .add_option_function<std::string>(
+            name,
+            [&to, name, least, most, range](const std::string& text) {
+                auto v = num::parse_digits(text, most);
+                if (!v || *v < least)
+                    throw CLI::ValidationError(name, range + ", not '" + text + "'");
+                to = static_cast<T>(*v);
+            },
+            help + " (" + std::to_string(least) + " to " + std::to_string(most) + ")")
         ->type_name("N");
 }
 
