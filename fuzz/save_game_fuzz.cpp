@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!nlohmann::json::accept(before)) std::abort();
     rf::script_run how;
     how.write = [](const std::string&, std::string_view, std::string*) { return true; };
+    how.encode_shots = false;
     std::string message;
     if (rf::run_script(*g, screens_and_a_round(), &message, how) > 1) std::abort();
     if (!nlohmann::json::accept(rf::json_text(rf::dump_state(*g)))) std::abort();

@@ -1,5 +1,6 @@
 // Fuzzes headless scripts against the real game: a script the parser takes runs with a tick
-// budget, its dumps and screenshots are made but sent nowhere, and the state is dumped at the end.
+// budget, its dumps are made and its screenshots drawn but sent nowhere, and the state is dumped
+// at the end.
 // A first line "#profile NAME" (a comment to the parser) picks the profile; android otherwise.
 #include "frontend/dump.hpp"
 #include "frontend/script.hpp"
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto g = rf::fuzz::start_game(profile);
     rf::script_run how;
     how.write = [](const std::string&, std::string_view, std::string*) { return true; };
+    how.encode_shots = false;
     // Long enough for a round to start and end (the intro takes about 400 ticks), short enough
     // for a few runs a second under the sanitizers.
     how.tick_budget = 1500;

@@ -7,7 +7,7 @@
 
 namespace rf {
 
-bool screenshot_png(game& g, std::string& out, std::string* error) {
+bool screenshot_png(game& g, std::string* out, std::string* error) {
     // The game's screen is 320 units wide and at most 768 high; a script can write anything into
     // the two globals, and a screen of thousands of units a side is never the game's.
     const int w = g.glob.screen_width, h = g.glob.screen_height;
@@ -22,12 +22,12 @@ bool screenshot_png(game& g, std::string& out, std::string* error) {
         return false;
     }
     g.draw(screen.target());
-    return screen.encode_png(out, error);
+    return !out || screen.encode_png(*out, error);
 }
 
 bool write_screenshot(game& g, const std::string& path, std::string* error) {
     std::string png;
-    if (!screenshot_png(g, png, error)) return false;
+    if (!screenshot_png(g, &png, error)) return false;
     return write_whole_file(path, {png}, error);
 }
 

@@ -276,11 +276,11 @@ int run_script(game& g, const std::vector<script_command>& cmds, std::string* me
             // seed and a script always give the same picture.
             sc_flush(g.save);
             std::string png, err;
-            if (!screenshot_png(g, png, &err)) {
+            if (!screenshot_png(g, how.encode_shots ? &png : nullptr, &err)) {
                 at(c, err);
                 return 2;
             }
-            if (!write(a[0], png, &err)) {
+            if (how.encode_shots && !write(a[0], png, &err)) {
                 at(c, "cannot write the screenshot " + err);
                 return 2;
             }

@@ -29,6 +29,10 @@ struct script_run {
     // Writes the bytes of a dump or a screenshot to the file the script names; false with
     // *error naming it. By default the file is written whole or not at all.
     std::function<bool(const std::string& path, std::string_view bytes, std::string* error)> write;
+    // False: a shot draws the screen and stops there, with nothing encoded or written (for
+    // fuzzing: the drawing is the game's, the PNG encoder a library's that would take most of
+    // the time).
+    bool encode_shots = true;
     // The most ticks the script may run; past them it stops where it stands, as if it had
     // ended (for fuzzing). Below 0: no limit.
     std::int64_t tick_budget = -1;
