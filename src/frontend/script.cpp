@@ -104,7 +104,12 @@ bool compare(const nlohmann::json& have, const std::string& op, const std::strin
 }
 
 std::string show(const nlohmann::json& j) {
-    return j.is_string() ? "\"" + j.get<std::string>() + "\"" : json_text(j);
+    if (!j.is_string()) return json_text(j);
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) of "\"" + text + "\"".
+    std::string s = "\"";
+    s += j.get_ref<const std::string&>();
+    s += '"';
+    return s;
 }
 
 } // namespace
