@@ -1,5 +1,7 @@
 // The game's outputs on a disk that refuses them: a failed screenshot, dump, sound or analytics
 // line ends the run with status 2 naming the file, and nothing empty or half written is left.
+#include "fault_support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,89 +12,20 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct scratch_dir {
-    fs::path path;
-    explicit scratch_dir(const std::string& name) {
-        path =
-            fs::temp_directory_path() / ("rf-outputs-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~scratch_dir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct finished {
-    int status = -1;
-    std::string err;
-};
+using namespace rf::faults;
 
 // Runs the game with `args`; `in_child` runs in its process just before it starts.
 finished run_game(const std::vector<std::string>& args, const std::function<void()>& in_child) {
-    int e[2];
-    if (::pipe(e) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(e[1], 2);
-        ::close(e[0]);
-        ::close(e[1]);
-        if (::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(126);
-        if (in_child) in_child();
-        std::vector<char*> argv{const_cast<char*>(RF_GAME)};
-        for (auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(e[1]);
-    finished f;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(e[0], buf, sizeof buf)) > 0)
-        f.err.append(buf, static_cast<std::size_t>(n));
-    ::close(e[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    f.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return f;
+    std::vector<std::string> argv{RF_GAME};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return wait_for(spawn(argv, in_child));
 }
-
-struct tmpfs_mount {
-    fs::path at;
-    bool mounted = false;
-    explicit tmpfs_mount(fs::path p) : at(std::move(p)) {
-        mounted = ::geteuid() == 0 && ::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                                              "size=64k,mode=0755") == 0;
-        if (!mounted) return;
-        std::ofstream fill(at / "filler", std::ios::binary);
-        std::string block(1024, 'x');
-        for (int i = 0; i < 256 && fill.write(block.data(), block.size()); ++i) {
-        }
-    }
-    ~tmpfs_mount() {
-        if (mounted) ::umount2(at.c_str(), MNT_DETACH);
-    }
-};
 
 // What an output left behind that it should not have: an empty or part file, a temporary.
 std::string leftovers(const fs::path& dir) {
@@ -195,6 +128,7 @@ TEST(outputs_unwritable, each_failure_is_status_2_naming_the_file_and_leaves_not
                     std::printf("skipped '%s': cannot mount a tmpfs here (needs root)\n", r.name);
                     break;
                 }
+                fill_disk(out);
             }
             std::vector<std::string> args = {"--headless", "--seed", "1", "--save-dir",
                                              work.path.string()};

@@ -1,4 +1,5 @@
 // The save file under faults: killed writers, a full disk, a folder that cannot be written.
+#include "fault_support.hpp"
 #include "platform/ini_document.hpp"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,15 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace rf {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace faults;
 
 // The long form is for a developer's machine; CI runs the short one.
 bool long_form() {
@@ -37,88 +36,11 @@ unsigned seed_of_run() {
     return v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : 20261223u;
 }
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct scratch_dir {
-    fs::path path;
-    explicit scratch_dir(const std::string& name) {
-        path = fs::temp_directory_path() / ("rf-faults-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~scratch_dir() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-};
-
 int stray_temporaries(const fs::path& dir) {
     int n = 0;
     for (auto& e : fs::directory_iterator(dir))
         if (e.path().filename().string().starts_with("rivetfall.vk.tmp-")) ++n;
     return n;
-}
-
-// A child process whose standard output and error come back through pipes.
-struct child {
-    pid_t pid = -1;
-    int out = -1, err = -1;
-};
-
-child spawn(const std::vector<std::string>& args, const std::function<void()>& in_child = {}) {
-    int o[2], e[2];
-    if (::pipe(o) != 0 || ::pipe(e) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(o[1], 1);
-        ::dup2(e[1], 2);
-        ::close(o[0]);
-        ::close(o[1]);
-        ::close(e[0]);
-        ::close(e[1]);
-        if (in_child) in_child();
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(o[1]);
-    ::close(e[1]);
-    return {pid, o[0], e[0]};
-}
-
-std::string drain(int fd) {
-    std::string s;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0)
-        s.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return s;
-}
-
-struct finished {
-    int status = -1; // exit status, or 128 + signal
-    std::string out, err;
-};
-
-finished wait_for(child c) {
-    finished f;
-    // Drain both pipes before waiting so a chatty child cannot block on a full pipe.
-    f.out = drain(c.out);
-    f.err = drain(c.err);
-    int st = 0;
-    ::waitpid(c.pid, &st, 0);
-    f.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return f;
 }
 
 finished kill_after(child c, std::chrono::microseconds delay) {
@@ -316,33 +238,9 @@ TEST(save_under_sigkill, the_game_killed_at_random_keeps_whole_round_ends) {
 const std::string old_save =
     "[characters]\nms_may=1\n\n[currency]\ncoins=500\n\n[stats]\nscore_lifetime=7\nbots_missed=7\n";
 
-struct tmpfs_mount {
-    fs::path at;
-    bool mounted = false;
-    explicit tmpfs_mount(fs::path p) : at(std::move(p)) {
-        mounted = ::geteuid() == 0 && ::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                                              "size=64k,mode=0755") == 0;
-    }
-    ~tmpfs_mount() {
-        if (mounted) ::umount2(at.c_str(), MNT_DETACH);
-    }
-};
-
-bool fill_disk(const fs::path& dir) {
-    std::ofstream fill(dir / "filler", std::ios::binary);
-    std::string block(4096, 'x');
-    for (int i = 0; i < 1024 && fill.write(block.data(), block.size()); ++i) {
-    }
-    return true;
-}
-
 // Root reads and writes whatever it likes: the cases about permissions run the game as nobody.
 void as_nobody() {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
-}
-
-void put(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
 }
 
 // How a case leaves the save.
@@ -438,7 +336,8 @@ TEST(save_cases, the_player_keeps_what_the_file_held_and_is_told) {
                  return false;
              }
              put(dir / "rivetfall.vk", old_save);
-             return fill_disk(dir);
+             fill_disk(dir);
+             return true;
          },
          {},
          kept::untouched,
