@@ -1,7 +1,8 @@
 // The bounded, non-blocking whole-file reader.
 #include "platform/file_reader.hpp"
 
-#include <cctype>
+#include "platform/files.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,12 +20,6 @@ file_read unreadable(std::string why, int error = 0) {
     return r;
 }
 
-std::string error_text(int e) {
-    std::string s = std::strerror(e);
-    if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-    return s;
-}
-
 struct fd_closer {
     int fd;
     ~fd_closer() {
@@ -40,11 +35,11 @@ file_read read_file_bounded(const std::string& path, std::size_t limit, const re
     if (fd < 0) {
         int e = errno;
         if (e == ENOENT) return {}; // nothing there: a first launch
-        return unreadable(error_text(e), e);
+        return unreadable(error_words(e), e);
     }
     fd_closer closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return unreadable(error_text(errno), errno);
+    if (::fstat(fd, &st) != 0) return unreadable(error_words(errno), errno);
     if (S_ISDIR(st.st_mode)) return unreadable("it is a folder");
     if (!S_ISREG(st.st_mode)) return unreadable("it is not a regular file");
     if (st.st_size < 0 || static_cast<std::size_t>(st.st_size) > limit)
@@ -65,7 +60,7 @@ file_read read_file_bounded(const std::string& path, std::size_t limit, const re
         std::size_t want = into_extra ? 1 : out.bytes.size() - got;
         ssize_t n = rd ? rd(fd, at, want) : ::read(fd, at, want);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return unreadable("a read error (" + error_text(errno) + ")", errno);
+        if (n < 0) return unreadable("a read error (" + error_words(errno) + ")", errno);
         if (n == 0) break;
         if (into_extra) return unreadable("it changed while it was read");
         got += static_cast<std::size_t>(n);

@@ -1,5 +1,5 @@
-// Writing output files so that a bad path is a clear error naming it and no output is ever left
-// empty or half written; reading standard input.
+// Writing files whole or not at all (the game's outputs and the save share the one replace), the
+// append-only log, reading standard input, and the path pieces these need.
 #pragma once
 
 #include <initializer_list>
@@ -7,6 +7,30 @@
 #include <string_view>
 
 namespace rf {
+
+// The folder of `path` ("." when it names none) and its last part.
+std::string folder_of(const std::string& path);
+std::string name_of(const std::string& path);
+// Where a file really is: a symbolic link is followed (to where it points, whether or not
+// anything is there yet), so that writing replaces the target and leaves the link in place.
+std::string resolve_links(std::string path);
+// The system's words for an errno, to stand inside a sentence ("permission denied").
+std::string error_words(int error);
+
+// The temporaries replace_file makes are `target`.tmp- followed by this many characters.
+inline constexpr std::size_t temp_tag_length = 6;
+
+struct replace_options {
+    bool sync = false;      // the file and then its folder are synced, so it survives a power cut
+    bool keep_mode = false; // an existing file keeps its permission bits (and, for root, owner)
+};
+
+// Makes `parts`, one after another, the whole content of `target`: they go to a new temporary
+// beside it, which is renamed over `target` once written and closed. A new file follows the
+// umask. Returns 0, or the errno of the step that failed; the temporary is then gone and
+// `target` untouched. A `target` that is there but not a regular file is refused.
+int replace_file(const std::string& target, std::initializer_list<std::string_view> parts,
+                 replace_options options);
 
 // Reads standard input to its end, whatever it is (a file, a pipe, a terminal). Files by name are
 // read by read_file_bounded (platform/file_reader.hpp), which refuses what is not a regular file.

@@ -1,6 +1,8 @@
 // Loading the store, handing its changes to the writer, and what it says of its health.
 #include "platform/ini_store.hpp"
 
+#include "platform/files.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -12,17 +14,6 @@ namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string name_of(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string error_words(int e) {
-    std::string s = std::strerror(e);
-    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
-    return s;
-}
 
 // `path`.damaged-YYYYMMDD-HHMMSS; when copies of that second are there already, a number after
 // it, one past the highest, so that the newest copy always sorts last.

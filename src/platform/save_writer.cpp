@@ -1,120 +1,20 @@
 // The save writer's thread and its atomic replace.
 #include "platform/save_writer.hpp"
 
+#include "platform/files.hpp"
+
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <climits>
 #include <condition_variable>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string folder_of(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Where the file really is: a symbolic link is followed (to where it points, whether or not
-// anything is there yet), so that writing replaces the target and leaves the link in place.
-std::string resolve_links(std::string p) {
-    for (int hops = 0; hops < 40; ++hops) {
-        char buf[PATH_MAX];
-        ssize_t n = ::readlink(p.c_str(), buf, sizeof buf);
-        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return p;
-        std::string to(buf, static_cast<std::size_t>(n));
-        p = to.front() == '/' ? to : folder_of(p) + "/" + to;
-    }
-    return p;
-}
-
-int sync_folder(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int e = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    // Some file systems cannot sync a folder; the rename is done all the same.
-    return e == EINVAL || e == EBADF ? 0 : e;
-}
-
-constexpr std::size_t temp_tag_length = 6;
-
-// A temporary file `base`.tmp-XXXXXX, made new (never one that is there). The six characters
-// come from the process and a counter, so that two games never pick the same name.
-int make_temporary(const std::string& base, mode_t mode, std::string& name) {
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    static std::atomic<unsigned> counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned long v = static_cast<unsigned long>(::getpid()) * 7919ul + counter++ * 104729ul;
-        std::string tag;
-        for (std::size_t i = 0; i < temp_tag_length; ++i, v /= 62)
-            tag += digits[v % 62];
-        name = base + ".tmp-" + tag;
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-int write_all(int fd, const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return errno;
-        if (w == 0) return EIO;
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
-    return 0;
-}
-
-// Writes `bytes` to a new temporary beside `target`, syncs it and renames it to `target`; returns
-// 0 or the errno of the step that failed (the temporary is then gone and `target` untouched).
-int replace_file(const std::string& target, const std::string& bytes, bool keep_mode) {
-    struct stat st {};
-    bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    std::string tmp;
-    // A new file gets the umask's bits; an existing one gets its own back below.
-    int fd = make_temporary(target, exists && keep_mode ? 0600 : 0666, tmp);
-    if (fd < 0) return errno;
-    int e = write_all(fd, bytes);
-    if (e == 0 && exists && keep_mode) {
-        if (::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0) &&
-            ::fchown(fd, st.st_uid, st.st_gid) != 0)
-            e = errno;
-        if (e == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) e = errno;
-    }
-    if (e == 0 && ::fsync(fd) != 0) e = errno;
-    if (::close(fd) != 0 && e == 0) e = errno;
-    if (e == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) e = errno;
-    if (e != 0) {
-        ::unlink(tmp.c_str());
-        return e;
-    }
-    // Once the rename is done a kill or a crash leaves the new file whole; syncing the folder
-    // makes the rename itself survive a power cut.
-    return sync_folder(folder_of(target));
-}
 
 void sweep(const std::string& path) {
     std::vector<std::string> files{path};
@@ -215,7 +115,8 @@ struct save_writer::shared {
                 int e = st.copy_error;
                 if (!st.copy_failed) {
                     lock.unlock();
-                    e = replace_file(resolve_links(path), bytes, true);
+                    e = replace_file(resolve_links(path), {bytes},
+                                     {.sync = true, .keep_mode = true});
                     lock.lock();
                 }
                 st.written = e == 0 ? generation : st.written;
@@ -231,7 +132,7 @@ struct save_writer::shared {
     // The copy of a damaged file, then the oldest copies beyond `keep` removed.
     int keep(const copy_job& job) {
         std::string dir = folder_of(path);
-        int e = replace_file(dir + "/" + job.name, job.bytes, false);
+        int e = replace_file(dir + "/" + job.name, {job.bytes}, {.sync = true});
         if (e != 0) return e;
         std::vector<std::string> copies;
         std::error_code ec;
