@@ -40,10 +40,6 @@ std::string free_copy_name(const std::string& path) {
 
 } // namespace
 
-ini_store::~ini_store() {
-    flush();
-}
-
 void ini_store::load(const std::string& path) {
     writer_.reset(); // a store moved to another file finishes with the first
     lock_.release();

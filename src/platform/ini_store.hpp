@@ -43,7 +43,7 @@ class ini_store {
     static constexpr std::size_t size_limit = 4 * 1024 * 1024; // far above any real save
 
     ini_store() = default;
-    ~ini_store(); // waits at most two seconds for the writer
+    ~ini_store() = default; // the writer's own end waits at most two seconds for it
     ini_store(const ini_store&) = delete;
     ini_store& operator=(const ini_store&) = delete;
 
