@@ -13,6 +13,7 @@
 #include "platform/file_reader.hpp"
 #include "platform/files.hpp"
 #include "platform/mixer_backend.hpp"
+#include "platform/num.hpp"
 
 #include <SDL.h>
 
@@ -100,12 +101,15 @@ int run(int argc, char** argv) {
     if (!o.display.empty()) {
         const double ratio = double(eo.system.display_height) / eo.system.display_width;
         if (ratio < rf::aspect_ratio_min || ratio > rf::aspect_ratio_max)
-            std::fprintf(stderr,
-                         "rivetfall: note: the display %s has the aspect ratio %.3f; the game "
-                         "takes it as %.2f (it plays from %.2f to %.2f)\n",
-                         o.display.c_str(), ratio,
-                         std::clamp(ratio, rf::aspect_ratio_min, rf::aspect_ratio_max),
-                         rf::aspect_ratio_min, rf::aspect_ratio_max);
+            std::fprintf(
+                stderr,
+                "rivetfall: note: the display %s has the aspect ratio %s; the game "
+                "takes it as %s (it plays from %s to %s)\n",
+                o.display.c_str(), rf::num::to_fixed(ratio, 3).c_str(),
+                rf::num::to_fixed(std::clamp(ratio, rf::aspect_ratio_min, rf::aspect_ratio_max), 2)
+                    .c_str(),
+                rf::num::to_fixed(rf::aspect_ratio_min, 2).c_str(),
+                rf::num::to_fixed(rf::aspect_ratio_max, 2).c_str());
     }
 
     rf::game g(eo);

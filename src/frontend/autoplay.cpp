@@ -186,10 +186,11 @@ void autoplay::report(std::FILE* out) const {
         spent += r.fence_spent ? 1 : 0;
     }
     std::fprintf(out, "autoplay rounds: %zu\n", n);
-    std::fprintf(out, "autoplay mean score: %.0f\n", n ? total / static_cast<double>(n) : 0.0);
-    std::fprintf(out, "autoplay best score: %.0f\n", best);
-    std::fprintf(out, "autoplay mean round time: %.1f s\n",
-                 n ? time / static_cast<double>(n) : 0.0);
+    std::fprintf(out, "autoplay mean score: %s\n",
+                 num::to_fixed(n ? total / static_cast<double>(n) : 0.0, 0).c_str());
+    std::fprintf(out, "autoplay best score: %s\n", num::to_fixed(best, 0).c_str());
+    std::fprintf(out, "autoplay mean round time: %s s\n",
+                 num::to_fixed(n ? time / static_cast<double>(n) : 0.0, 1).c_str());
     std::fprintf(out, "autoplay rounds ended with the fence spent: %zu\n", spent);
 }
 

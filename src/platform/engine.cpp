@@ -2,6 +2,7 @@
 #include "platform/engine.hpp"
 
 #include "platform/assets.hpp"
+#include "platform/num.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -160,8 +161,7 @@ void engine::tick() {
     for (auto& p : world.instances()) {
         if (p->destroyed()) continue;
         if (p->gravity != 0) {
-            if (std::bit_cast<std::uint64_t>(p->gravity_direction) !=
-                std::bit_cast<std::uint64_t>(pulled)) {
+            if (num::bits(p->gravity_direction) != num::bits(pulled)) {
                 pulled = p->gravity_direction;
                 pull_cos = cos_degrees(pulled);
                 pull_sin = sin_degrees(pulled);

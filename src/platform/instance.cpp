@@ -2,8 +2,8 @@
 #include "platform/instance.hpp"
 
 #include "platform/engine.hpp"
+#include "platform/num.hpp"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -33,7 +33,7 @@ box instance::collision_box() const {
 
 void instance::aim() const {
     // Compared bit for bit: the sine of -0 is -0, of 0 is 0.
-    if (std::bit_cast<std::uint64_t>(direction) == std::bit_cast<std::uint64_t>(aimed_)) return;
+    if (num::bits(direction) == num::bits(aimed_)) return;
     aimed_ = direction;
     aimed_cos_ = cos_degrees(direction);
     aimed_sin_ = sin_degrees(direction);

@@ -1,10 +1,13 @@
 // Number helpers shared by every kind: tolerant comparisons, the one number-to-text rule, and
-// the one checked way from text to number and from number to integer.
+// the one checked way from text to number and from number to integer. The conversions between
+// text and double are the same code on every build (fmt and fast_float, not the C library's or
+// the C++ library's), so a number reads and prints alike on the desktop and in the browser.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -39,8 +42,16 @@ inline bool ge(double a, double b) {
 // (12.345 -> "12.35", 7.5 -> "7.50").
 std::string to_text(double value);
 
-// The shortest decimal text that reads back as exactly `value` (used for saved numbers).
+// The shortest decimal text that reads back as exactly `value` (used for saved numbers), laid out
+// as std::to_chars lays it out: the shorter of the plain and the exponent form ("0.1", "1e+05",
+// "1.5e-07", "-0"), the plain one on a tie, and a whole number in the plain form with all its
+// exact digits (2^60 is "1152921504606846976", not "1152921504606847000"). Not finite gives "0".
 std::string to_exact_text(double value);
+
+// `value` with exactly `places` decimals, the exact binary value rounded to the nearest and ties
+// to even, as printf's "%.*f" writes it (to_fixed(0.125, 2) is "0.12", 1e300 has all its 301
+// digits, -0.0 is "-0.00"); used for messages and reports.
+std::string to_fixed(double value, int places);
 
 // Every number that comes from outside (the command line, scripts, the save file, the room
 // file) is read by these, so that what counts as a number is decided in one place.
@@ -70,6 +81,15 @@ template <class T> std::optional<T> to_integer(double value) {
     constexpr double beyond = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
     if (whole < least || whole >= beyond) return std::nullopt;
     return static_cast<T>(whole);
+}
+
+// The bits of a double, for comparing values exactly (-0 is not 0, a NaN is itself) and for
+// hashing them.
+inline std::uint64_t bits(double value) {
+    static_assert(sizeof(double) == sizeof(std::uint64_t));
+    std::uint64_t b;
+    std::memcpy(&b, &value, sizeof b);
+    return b;
 }
 
 } // namespace rf::num

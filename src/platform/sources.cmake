@@ -11,7 +11,6 @@ list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/ini_store.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/instance.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/mixer_backend.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/num.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/registry.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/room.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/room_layout.cpp

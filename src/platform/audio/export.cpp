@@ -12,6 +12,7 @@
 
 #include "platform/embedded_assets.hpp"
 #include "platform/files.hpp"
+#include "platform/num.hpp"
 
 namespace rf::audio {
 namespace {
@@ -99,7 +100,8 @@ int export_sounds(const std::string& dir, const embedded_assets& from) {
             std::fprintf(stderr, "rivetfall: %s\n", error.c_str());
             return 2;
         }
-        std::printf("%s  %.3f s%s\n", path.c_str(), s.rate > 0 ? double(s.frames) / s.rate : 0.0,
+        std::printf("%s  %s s%s\n", path.c_str(),
+                    num::to_fixed(s.rate > 0 ? double(s.frames) / s.rate : 0.0, 3).c_str(),
                     s.is_music ? " (loop)" : "");
     }
     return 0;

@@ -11,6 +11,7 @@
 
 #include "platform/audio/synth_parse.hpp"
 #include "platform/audio/synth_voice.hpp"
+#include "platform/num.hpp"
 
 namespace rf::audio {
 
@@ -172,7 +173,7 @@ sample_buffer synthesize_effect(std::string_view name, std::string_view text, st
         seconds = std::max(seconds, v.start + voice_seconds(v, gate_of_effect_voice(v)));
     }
     if (seconds > max_effect_seconds) {
-        p.fail(1, "the effect lasts " + std::to_string(seconds) + " s, more than 10");
+        p.fail(1, "the effect lasts " + num::to_fixed(seconds, 6) + " s, more than 10");
         return {};
     }
 

@@ -1,10 +1,10 @@
 // The words of a sound description (lines, numbers, notes, waves, voice properties) and effects.
 #include "platform/audio/synth_parse.hpp"
 
-#include <charconv>
+#include "platform/num.hpp"
+
 #include <cmath>
 #include <optional>
-#include <system_error>
 
 namespace rf::audio::synth {
 
@@ -37,12 +37,8 @@ std::vector<line> split_lines(std::string_view text) {
 }
 
 std::optional<double> parse_number(std::string_view s) {
-    double v = 0;
-    const char* first = s.data();
-    if (!s.empty() && s[0] == '+') ++first;
-    auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), v);
-    if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    return num::parse_real(s);
 }
 
 std::optional<int> parse_note(std::string_view s) {
@@ -200,7 +196,7 @@ bool parser::numbers(const line& l, std::size_t count_min, std::size_t count_max
 }
 
 std::string parser::trim(double v) {
-    std::string s = std::to_string(v);
+    std::string s = num::to_fixed(v, 6);
     while (s.size() > 1 && s.back() == '0')
         s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();

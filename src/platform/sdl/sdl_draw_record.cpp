@@ -1,8 +1,9 @@
 // The software frame's draw recording: draws kept with their areas, drawn where it changed.
 #include "platform/sdl/sdl_renderer.hpp"
 
+#include "platform/num.hpp"
+
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -48,7 +49,7 @@ namespace {
 struct key_builder {
     std::uint64_t h = 0xcbf29ce484222325ull;
     void add(std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull + (h >> 29); }
-    void add(double v) { add(std::bit_cast<std::uint64_t>(v)); }
+    void add(double v) { add(num::bits(v)); }
     void add(const void* p) {
         add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
     }
