@@ -1,7 +1,7 @@
 // Cost of one tick of a busy room and of one software-rendered frame of the play screen.
-#include "director/game.hpp"
 #include "kinds.hpp"
 #include "platform/sdl/software_screen.hpp"
+#include "world/game.hpp"
 
 #include <benchmark/benchmark.h>
 

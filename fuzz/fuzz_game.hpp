@@ -2,7 +2,7 @@
 // game made the way the headless runner makes it.
 #pragma once
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 #include "kinds.hpp"
 
 #include <unistd.h>

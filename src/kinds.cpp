@@ -2,7 +2,6 @@
 #include "kinds.hpp"
 
 #include "baddies/register_kinds.hpp"
-#include "director/game.hpp"
 #include "director/register_kinds.hpp"
 #include "pickups/register_kinds.hpp"
 #include "player/register_kinds.hpp"
@@ -10,6 +9,7 @@
 #include "scenery/register_kinds.hpp"
 #include "services/register_kinds.hpp"
 #include "ui/register_kinds.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

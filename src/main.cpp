@@ -1,6 +1,4 @@
 // Rivetfall's entry point: the command line, then the window or the headless runner.
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "frontend/autoplay.hpp"
 #include "frontend/dump.hpp"
 #include "frontend/options.hpp"
@@ -14,6 +12,8 @@
 #include "platform/files.hpp"
 #include "platform/mixer_backend.hpp"
 #include "platform/num.hpp"
+#include "records/save_store.hpp"
+#include "world/game.hpp"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 # The engine knows nothing of the game: every file under src/platform includes only the engine's
 # own headers ("platform/...") and system headers, never one of a game folder, and SDL only under
 # src/platform/sdl. The engine's include path already refuses a game header; this also catches a
-# relative path ("../director/game.hpp") and an angle-bracket one.
+# relative path ("../world/game.hpp") and an angle-bracket one.
 # Usage: cmake -DSRC=<source dir>/src -P engine_includes.cmake
 file(GLOB game_dirs LIST_DIRECTORIES true RELATIVE "${SRC}" "${SRC}/*")
 list(FILTER game_dirs EXCLUDE REGEX "\\.|^platform$")

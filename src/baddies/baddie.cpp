@@ -1,15 +1,15 @@
 // The shared behaviour of every baddie.
 #include "baddies/baddie.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
-#include "pickups/score.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "player/weapon.hpp"
 #include "records/save_store.hpp"
 #include "scenery/barrier.hpp"
 #include "services/analytics.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
+#include "world/score.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ namespace rf {
 
 void baddie::on_create() {
     game& gm = game_of(*this);
-    if (control_game* d = gm.director()) d->bots += 1;
+    if (round_state* d = gm.round()) d->bots += 1;
     spd = gm.rng.range(1, 2.5);
     set_sprite(gm.sprites.get("baddie_mask"));
     frame_speed = spd / 10;
@@ -31,7 +31,7 @@ void baddie::on_create() {
 
 void baddie::on_step() {
     game& gm = game_of(*this);
-    const control_game* d = gm.director();
+    const round_state* d = gm.round();
     if (d && d->pause == 1) {
         frame_speed = 0;
         return;
@@ -60,7 +60,7 @@ void baddie::on_overlap(instance& other) {
 // the roof down to the top of the box, so a baddie hit lower down scores more.
 double baddie::score_distance(game& gm) const {
     const player* p = gm.world.first<player>();
-    const control_game* d = gm.director();
+    const round_state* d = gm.round();
     double py = p ? p->y : d ? d->building_y1 : y;
     box b = collision_box();
     double dx = std::max({b.left - x, 0.0, x - b.right});
@@ -71,7 +71,7 @@ double baddie::score_distance(game& gm) const {
 void baddie::hit_by_weapon(game& gm, instance& w) {
     static_cast<weapon&>(w).destroy = 1;
     player_kill = 1;
-    const control_game* d = gm.director();
+    const round_state* d = gm.round();
     double multiplier = d ? d->multiplier : 1;
     // Half a step is rounded away from zero (a gap of 125 scores 13 times the multiplier).
     points = std::round(score_distance(gm) / 10) * multiplier;
@@ -98,7 +98,7 @@ void baddie::on_outside_view() {
 
 void baddie::on_destroy() {
     game& gm = game_of(*this);
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (d) d->bots -= 1;
     break_apart(gm);
     if (player_kill != 1) return;

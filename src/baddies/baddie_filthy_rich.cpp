@@ -1,7 +1,7 @@
 // The filthy rich's parts, weapon and eye patch.
 #include "baddies/baddie_filthy_rich.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -1,7 +1,7 @@
 // The jason bot's parts, blade and face.
 #include "baddies/baddie_jason_bot.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The random kind: its green rig and the randomly tinted second rig drawn over it.
 #include "baddies/baddie_random.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

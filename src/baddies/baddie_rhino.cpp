@@ -1,7 +1,7 @@
 // The rhino's parts and face.
 #include "baddies/baddie_rhino.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -2,7 +2,7 @@
 #include "baddies/baddie_template_1.hpp"
 
 #include "baddies/bot_parts.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // The zombie's parts, the blood over its mouth, and its kill achievement.
 #include "baddies/baddie_zombie.hpp"
 
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "records/achievements.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -1,8 +1,8 @@
 // Debris: flight under gravity, held still through a pause, gone once out of view.
 #include "baddies/bot_parts.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -24,7 +24,7 @@ void bot_parts::on_create() {
 }
 
 void bot_parts::on_step() {
-    const control_game* d = game_of(*this).director();
+    const round_state* d = game_of(*this).round();
     if (d && d->pause == 1) {
         // Gravity stays on for the whole flight, so its absence marks a part already held.
         if (gravity != 0) {

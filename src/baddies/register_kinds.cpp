@@ -11,7 +11,7 @@
 #include "baddies/baddie_template_1.hpp"
 #include "baddies/baddie_zombie.hpp"
 #include "baddies/bot_parts.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

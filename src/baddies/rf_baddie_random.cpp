@@ -1,7 +1,7 @@
 // Picks the kind of every new baddie.
 #include "baddies/rf_baddie_random.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 #include <array>
 

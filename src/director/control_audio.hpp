@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/instance.hpp"
+#include "world/round_state.hpp"
 
 #include <string_view>
 
@@ -9,7 +10,8 @@ namespace rf {
 
 class game;
 
-class control_audio : public instance {
+// The kinds tell it what they must through its music_cues (game::music()).
+class control_audio : public instance, public music_cues {
   public:
     static constexpr const char* kind_name_v = "control_audio";
 
@@ -17,9 +19,6 @@ class control_audio : public instance {
     void on_step() override;
     void on_room_start() override;
     void fields(field_visitor& v) override;
-
-    int game_over = 0;       // the player sets it in the step its bot dies
-    int ad_interstitial = 0; // set when an interstitial is shown: silence until the next room entry
 };
 
 // Starts `track` looping at music priority after stopping `other`, unless `track` already plays.

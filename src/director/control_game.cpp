@@ -1,12 +1,13 @@
 // The director: start-up, the platform and display, round statistics, room set-up, its fields.
 #include "director/control_game.hpp"
 
-#include "director/game.hpp"
 #include "player/roster.hpp"
 #include "records/achievements.hpp"
+#include "records/save_store.hpp"
 #include "services/ads.hpp"
 #include "services/analytics.hpp"
 #include "ui/screens.hpp"
+#include "world/game.hpp"
 
 #include <cmath>
 

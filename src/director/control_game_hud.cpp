@@ -1,11 +1,11 @@
 // The director's HUD: the score and multiplier, the tutorial card and the black cover drawn.
 #include "director/control_game.hpp"
 
-#include "director/game.hpp"
 #include "director/round_bot.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "ui/text_helpers.hpp"
+#include "world/game.hpp"
 
 #include <algorithm>
 #include <string>

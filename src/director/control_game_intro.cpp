@@ -7,10 +7,10 @@
 #include "director/control_audio.hpp"
 #include "director/door.hpp"
 #include "director/exclamation_mark.hpp"
-#include "director/game.hpp"
 #include "director/round_bot.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
+#include "world/game.hpp"
 
 #include <string>
 

@@ -2,7 +2,6 @@
 #include "director/control_game.hpp"
 
 #include "baddies/rf_baddie_random.hpp"
-#include "director/game.hpp"
 #include "director/round_bot.hpp"
 #include "director/round_results.hpp"
 #include "platform/num.hpp"
@@ -11,6 +10,7 @@
 #include "services/ads.hpp"
 #include "services/analytics.hpp"
 #include "ui/screens.hpp"
+#include "world/game.hpp"
 
 #include <cmath>
 #include <string>

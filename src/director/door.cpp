@@ -1,8 +1,8 @@
 // The door: open, hold half a second with the bot slipping in behind it, close, then the climb.
 #include "director/door.hpp"
 
-#include "director/game.hpp"
 #include "player/player.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

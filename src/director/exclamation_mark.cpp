@@ -1,8 +1,8 @@
 // The exclamation mark: a sound as it appears, a fade of 0.05 per tick once told to go.
 #include "director/exclamation_mark.hpp"
 
-#include "director/game.hpp"
 #include "platform/num.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -5,8 +5,8 @@
 #include "director/control_game.hpp"
 #include "director/door.hpp"
 #include "director/exclamation_mark.hpp"
-#include "director/game.hpp"
 #include "director/ui_gesture.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

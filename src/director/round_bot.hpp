@@ -1,8 +1,8 @@
 // The bot that plays the round, as the director finds it.
 #pragma once
 
-#include "director/game.hpp"
 #include "player/player.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

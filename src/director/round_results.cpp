@@ -2,13 +2,13 @@
 #include "director/round_results.hpp"
 
 #include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "records/achievements.hpp"
 #include "records/save_store.hpp"
 #include "services/ads.hpp"
 #include "services/analytics.hpp"
 #include "ui/screens.hpp"
+#include "world/game.hpp"
 
 #include <string>
 
@@ -33,7 +33,7 @@ std::string_view character_achievement(const std::string& bot_name) {
 } // namespace
 
 void rf_round_results(game& gm) {
-    control_game* d = gm.director();
+    control_game* d = director_of(gm);
     if (d == nullptr) return;
 
     // Counted before the records are written, so the first game over of a launch already asks.

@@ -2,12 +2,12 @@
 #include "frontend/autoplay.hpp"
 
 #include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "frontend/autoplay_planner.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "scenery/barrier.hpp"
 #include "ui/button.hpp"
+#include "world/game.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -24,7 +24,7 @@ void autoplay::tap(game& g, double sx, double sy) {
 
 // A player waits until a button has slid into place before pressing it.
 void autoplay::tap_when_settled(game& g, std::int64_t button_id) {
-    const control_game* d = g.director();
+    const control_game* d = director_of(g);
     button* b = g.world.get<button>(instance_ref{button_id});
     if (!b || !d || b->visible == 0 || b->btn_disable != 0 || b->state != "visible" ||
         d->ui_fade != "rest") {
@@ -72,7 +72,7 @@ void autoplay::before_tick(game& g) {
         tap_down_ = false;
         return;
     }
-    control_game* d = g.director();
+    control_game* d = director_of(g);
     if (!d) return;
     player* p = g.world.first<player>();
     if (d->isOnTitleScreen == 1) {

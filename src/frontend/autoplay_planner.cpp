@@ -3,7 +3,6 @@
 
 #include "baddies/baddie.hpp"
 #include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "pickups/pickup.hpp"
 #include "pickups/points.hpp"
 #include "pickups/special.hpp"
@@ -12,6 +11,7 @@
 #include "player/player.hpp"
 #include "player/weapon_bag.hpp"
 #include "scenery/barrier.hpp"
+#include "world/game.hpp"
 
 #include <algorithm>
 #include <cmath>

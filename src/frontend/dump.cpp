@@ -1,10 +1,11 @@
 // State dump and field paths.
 #include "frontend/dump.hpp"
 
-#include "director/game.hpp"
 #include "platform/files.hpp"
 #include "platform/ini_document.hpp"
 #include "platform/num.hpp"
+#include "records/save_store.hpp"
+#include "world/game.hpp"
 
 #include <array>
 #include <cmath>

@@ -2,14 +2,14 @@
 #include "frontend/focus.hpp"
 
 #include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "player/player.hpp"
 #include "ui/btn_ig_pause.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 
 bool request_focus_pause(game& gm) {
-    control_game* d = gm.director();
+    control_game* d = director_of(gm);
     if (!d || d->isOnTitleScreen == 1 || d->pause == 1) return false;
     if (d->state == "cinematic playing" || d->state == "cinematic ended" || d->state == "pause" ||
         d->state == "paused")

@@ -1,9 +1,9 @@
 // Screenshots.
 #include "frontend/screenshot.hpp"
 
-#include "director/game.hpp"
 #include "platform/files.hpp"
 #include "platform/sdl/software_screen.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

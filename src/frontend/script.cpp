@@ -1,12 +1,13 @@
 // The script language of the headless runner.
 #include "frontend/script.hpp"
 
-#include "director/game.hpp"
 #include "frontend/dump.hpp"
 #include "frontend/quit_signal.hpp"
 #include "frontend/screenshot.hpp"
 #include "platform/files.hpp"
 #include "platform/num.hpp"
+#include "records/save_store.hpp"
+#include "world/game.hpp"
 
 #include <cmath>
 #include <set>

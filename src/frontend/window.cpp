@@ -1,12 +1,12 @@
 // The window front end: the window and its renderer made, the desktop loop, and the window closed.
 #include "frontend/window.hpp"
 
-#include "director/game.hpp"
 #include "frontend/options.hpp"
 #include "frontend/quit_signal.hpp"
 #include "frontend/window_frame.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
 #include "platform/sdl/software_screen.hpp"
+#include "world/game.hpp"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
 // One frame of the window: the events, the ticks real time asks for, and the present.
 #include "frontend/window_frame.hpp"
 
-#include "director/game.hpp"
 #include "frontend/autoplay.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -1,9 +1,9 @@
 // The window's events: pointers through the letterbox, touch slots, gamepads as keys, window keys.
 #include "frontend/window_input.hpp"
 
-#include "director/game.hpp"
 #include "frontend/focus.hpp"
 #include "platform/mixer_backend.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 namespace {

@@ -1,8 +1,8 @@
 // The window's present: through the GPU, or the changed parts of the software screen copied.
 #include "frontend/window_present.hpp"
 
-#include "director/game.hpp"
 #include "platform/sdl/software_screen.hpp"
+#include "world/game.hpp"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The hurt flash: lasts a tenth of a second whatever else is going on.
 #include "pickups/hurt.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

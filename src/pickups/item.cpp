@@ -1,11 +1,12 @@
 // The item pickup: boot (speed), reload (throw rate) or coin, which the player's state limits.
 #include "pickups/item.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "records/achievements.hpp"
+#include "records/save_store.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -48,7 +49,7 @@ void item::choose_sprite(game& gm) {
 }
 
 std::string item::collect(game& gm, weapon& /*w*/) {
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     player* p = gm.world.first<player>();
     if (sprite_is("boot")) {
         if (p) p->spd += 0.5;

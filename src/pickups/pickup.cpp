@@ -1,11 +1,11 @@
 // The pickup cycle shared by every pickup kind.
 #include "pickups/pickup.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
-#include "pickups/score.hpp"
 #include "platform/num.hpp"
 #include "player/weapon.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
+#include "world/score.hpp"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ void pickup::on_create() {
 }
 
 void pickup::place_randomly(game& gm) {
-    const control_game* d = gm.director();
+    const round_state* d = gm.round();
     const double x1 = d ? d->building_x1 : 160, x2 = d ? d->building_x2 : 480;
     const double y1 = d ? d->building_y1 : 288, y2 = d ? d->building_y2 : 640;
     x = gm.rng.range(x1 + item_spawn_offset, x2 - item_spawn_offset);
@@ -34,7 +34,7 @@ void pickup::place_randomly(game& gm) {
 
 void pickup::on_step() {
     game& gm = game_of(*this);
-    const control_game* d = gm.director();
+    const round_state* d = gm.round();
     if (d && d->pause == 1) {
         frame_speed = 0;
         if (old_alarm == 0) {
@@ -105,7 +105,7 @@ void pickup::on_overlap(instance& other) {
         gm.sound.play(sound, 65, false, gm.glob.audio_sound_effects_volume);
         return;
     }
-    const control_game* d = gm.director();
+    const round_state* d = gm.round();
     if (d && d->pause == 1) return;
     if (visible == 0 && other.is_a("pickup")) place_randomly(gm);
 }

@@ -1,10 +1,11 @@
 // The points pickup: pie, pizza, flashlight or soda, each worth its points times the multiplier.
 #include "pickups/points.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "records/achievements.hpp"
+#include "records/save_store.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 #include <cmath>
 
@@ -30,7 +31,7 @@ void points::choose_sprite(game& gm) {
 }
 
 std::string points::collect(game& gm, weapon& /*w*/) {
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (d) {
         points_value *= d->multiplier;
         d->points += points_value;

@@ -1,12 +1,12 @@
 // Registers the kinds of this subsystem with the game, base kinds first.
 #include "pickups/register_kinds.hpp"
 
-#include "director/game.hpp"
 #include "pickups/hurt.hpp"
 #include "pickups/item.hpp"
 #include "pickups/points.hpp"
-#include "pickups/score.hpp"
 #include "pickups/special.hpp"
+#include "world/game.hpp"
+#include "world/score.hpp"
 
 namespace rf {
 

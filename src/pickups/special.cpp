@@ -2,12 +2,12 @@
 #include "pickups/special.hpp"
 
 #include "baddies/baddie.hpp"
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "player/weapon.hpp"
 #include "scenery/barrier.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -32,7 +32,7 @@ void special::choose_sprite(game& gm) {
             set_sprite_named(gm, "laser");
             break;
         default:
-            if (const control_game* d = gm.director(); d && num::gt(d->bots_max, 2))
+            if (const round_state* d = gm.round(); d && num::gt(d->bots_max, 2))
                 set_sprite_named(gm, "nuke");
             break;
         }

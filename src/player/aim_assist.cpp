@@ -1,10 +1,10 @@
 // The aim-assist beam: follows the bot's x, pulses its width, shows while `laser` lasts.
 #include "player/aim_assist.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -20,7 +20,7 @@ void aim_assist::on_create() {
 
 void aim_assist::on_step() {
     game& gm = game_of(*this);
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (d && d->pause == 1) return;
     player* p = gm.world.first<player>();
     if (p) x = p->x;

@@ -1,7 +1,7 @@
 // Dr. Drop Bass: a player kind with nothing of its own but its preview silhouette.
 #include "player/bot_drop_bass.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

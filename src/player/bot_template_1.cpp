@@ -1,9 +1,9 @@
 // The shared rig: its parts, their placement and order, the talking mouth and the throw cycle.
 #include "player/bot_template_1.hpp"
 
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "player/weapon_bag.hpp"
+#include "world/game.hpp"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 // The player's bot: creation, the per-tick controls and the death of the bot.
 #include "player/player.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "player/aim_assist.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@ namespace rf {
 
 void player::on_create() {
     game& gm = game_of(*this);
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     double roof_y = d ? d->building_y1 : 288;
     if (d && d->hasBeenPlayedOnce == 1 && num::gt(y, roof_y)) {
         gm.world.destroy(*this);
@@ -43,7 +43,7 @@ void player::start_throw() {
 
 void player::on_step() {
     game& gm = game_of(*this);
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (!d) return;
     if (d->pause == 1) {
         if (old_alarm == 0) {
@@ -69,8 +69,7 @@ void player::on_step() {
         d->state = "dead";
         visible = 0;
         dead = 1;
-        if (instance* audio = gm.world.first_of("control_audio"))
-            set_field(*audio, "game_over", "1");
+        if (music_cues* m = gm.music()) m->game_over = 1;
     }
 }
 
@@ -106,13 +105,13 @@ void player::keyboard_controls(game& gm) {
     bool left = gm.input.held(key::left), right = gm.input.held(key::right);
     if (left && !right) x -= spd;
     if (right && !left) x += spd;
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (gm.input.released(key::p) && d->pause == 0) d->pause = 1;
     if (gm.input.released(key::space) && can_throw == 1) start_throw();
 }
 
 void player::on_outside_view() {
-    control_game* d = game_of(*this).director();
+    round_state* d = game_of(*this).round();
     if (num::gt(y, d ? d->building_y1 : 288)) game_of(*this).world.destroy(*this);
 }
 

@@ -1,7 +1,6 @@
 // Registers the kinds of this subsystem with the game, base kinds first.
 #include "player/register_kinds.hpp"
 
-#include "director/game.hpp"
 #include "player/aim_assist.hpp"
 #include "player/bot_bacon.hpp"
 #include "player/bot_drop_bass.hpp"
@@ -14,6 +13,7 @@
 #include "player/player.hpp"
 #include "player/weapon.hpp"
 #include "player/weapon_bag.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

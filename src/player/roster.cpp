@@ -1,8 +1,9 @@
 // The character roster and the save-file keys of its unlocks.
 #include "player/roster.hpp"
 
-#include "director/game.hpp"
 #include "player/player.hpp"
+#include "records/save_store.hpp"
+#include "world/game.hpp"
 
 #include <cctype>
 #include <vector>

@@ -1,10 +1,10 @@
 // The thrown bag's fall, explosion, miss and the hit/miss count it leaves behind.
 #include "player/weapon_bag.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
-#include "pickups/score.hpp"
 #include "platform/num.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
+#include "world/score.hpp"
 
 #include <cmath>
 
@@ -29,7 +29,7 @@ bool weapon_bag::exploding() const {
 
 void weapon_bag::on_step() {
     game& gm = game_of(*this);
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (d && d->pause == 1) {
         frame_speed = 0;
         return;
@@ -61,7 +61,7 @@ void weapon_bag::on_outside_view() {
     // An explosion stands where it went off; only a bag still in flight can fall off the screen.
     if (exploding()) return;
     game& gm = game_of(*this);
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (!d) return;
     multi_remove = num::eq(d->multiplier, 1) ? 0 : std::ceil(d->multiplier / 4 - num::tolerance);
     score& label = gm.world.create<score>(x, y - 20);
@@ -72,7 +72,7 @@ void weapon_bag::on_outside_view() {
 }
 
 void weapon_bag::on_destroy() {
-    control_game* d = game_of(*this).director();
+    round_state* d = game_of(*this).round();
     if (!d) return;
     if (exploding())
         d->weapon_hit += 1;

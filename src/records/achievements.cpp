@@ -2,11 +2,11 @@
 #include "records/achievements.hpp"
 
 #include "build_config.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "player/roster.hpp"
 #include "records/save_store.hpp"
 #include "services/analytics.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -28,12 +28,6 @@ save_value sc_parse(std::string_view t) {
     return v;
 }
 
-std::string save_store::path_for(std::string_view base) const {
-    std::string p = dir.empty() ? std::string(".") : dir;
-    if (p.back() != '/') p += '/';
-    return p + std::string(base) + ".vk";
-}
-
 void sc_open(save_store& s, std::string_view base) {
     // Brackets are never meant to nest; if one does, the changes made so far are written first
     // rather than dropped by reading the file again.

@@ -1,8 +1,8 @@
 // The save file rivetfall.vk and the five operations every remembering kind uses.
 #pragma once
 
-#include "platform/ini_store.hpp"
 #include "platform/num.hpp"
+#include "world/save_handle.hpp"
 
 #include <string>
 #include <string_view>
@@ -30,14 +30,6 @@ struct save_value {
 // - a text with digits that does not start with a number ("abc12", "--1") reads 0;
 // - a number too large to hold ("1e999") or not finite reads 0.
 save_value sc_parse(std::string_view text);
-
-struct save_store {
-    std::string dir = "."; // the folder that holds the save file
-    ini_store ini;
-    std::vector<std::string> told; // the notices already printed on standard error
-
-    std::string path_for(std::string_view base) const;
-};
 
 // Opens the save file of that base name ("rivetfall" gives rivetfall.vk in the save folder).
 void sc_open(save_store& s, std::string_view base);

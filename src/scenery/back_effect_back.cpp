@@ -1,8 +1,8 @@
 // The background effect: animates unless the game is paused.
 #include "scenery/back_effect_back.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -14,7 +14,7 @@ void back_effect_back::on_create() {
 }
 
 void back_effect_back::on_step() {
-    const control_game* d = game_of(*this).director();
+    const round_state* d = game_of(*this).round();
     if (d && d->pause == 1)
         frame_speed = 0;
     else if (frame_speed == 0)

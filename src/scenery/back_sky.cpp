@@ -1,7 +1,7 @@
 // The sky: the far layer (frame 1) with the near skyline (frame 0) over it.
 #include "scenery/back_sky.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

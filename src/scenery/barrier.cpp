@@ -1,7 +1,7 @@
 // The electric fence: a hit plays the weakened sprite three times over, and the fence never pauses.
 #include "scenery/barrier.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The street prop: a steady animation that no pause stops.
 #include "scenery/bottom_prop.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -1,7 +1,7 @@
 // Brick patches: each shows one of the patch shapes, chosen at random and held.
 #include "scenery/bricks.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -1,8 +1,8 @@
 // The cat: its tail and ears move at half a frame per tick unless the game is paused.
 #include "scenery/cat.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -14,7 +14,7 @@ void cat::on_create() {
 }
 
 void cat::on_step() {
-    const control_game* d = game_of(*this).director();
+    const round_state* d = game_of(*this).round();
     frame_speed = d && d->pause == 1 ? 0 : 0.5;
 }
 

@@ -1,8 +1,8 @@
 // Clouds: drift sideways unless paused, and count themselves off once they have crossed the view.
 #include "scenery/cloud.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -16,7 +16,7 @@ void cloud::on_create() {
 }
 
 void cloud::on_step() {
-    const control_game* d = game_of(*this).director();
+    const round_state* d = game_of(*this).round();
     if (d && d->pause == 1) return;
     if (cloud_direction == "right")
         x += spd;
@@ -30,7 +30,7 @@ void cloud::on_outside_view() {
     // Still waiting off-screen on the side it comes from: leave it be.
     bool gone = cloud_direction == "right" ? b.left > gm.cam.right() : b.right < gm.cam.x;
     if (!gone) return;
-    if (control_game* d = gm.director()) d->clouds -= 1;
+    if (round_state* d = gm.round()) d->clouds -= 1;
     gm.world.destroy(*this);
 }
 

@@ -1,7 +1,6 @@
 // Registers the fence and the scenery kinds, base kinds first.
 #include "scenery/register_kinds.hpp"
 
-#include "director/game.hpp"
 #include "scenery/back_effect_back.hpp"
 #include "scenery/back_sky.hpp"
 #include "scenery/barrier.hpp"
@@ -11,6 +10,7 @@
 #include "scenery/cloud.hpp"
 #include "scenery/tree_pot.hpp"
 #include "scenery/window.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

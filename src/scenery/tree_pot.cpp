@@ -1,7 +1,7 @@
 // Potted trees: a pot lower in the room is drawn in front of one higher up.
 #include "scenery/tree_pot.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -1,8 +1,8 @@
 // Windows: random panes at creation (frame 0 for the set ones), a decal stepped every 0.15 s.
 #include "scenery/window.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -36,7 +36,7 @@ void window::apply_set() {
 
 void window::on_step() {
     apply_set();
-    const control_game* d = game_of(*this).director();
+    const round_state* d = game_of(*this).round();
     if (d && d->pause == 1) return;
     decal_countdown -= 1;
     if (decal_countdown <= 0) {

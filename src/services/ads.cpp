@@ -2,8 +2,7 @@
 #include "services/ads.hpp"
 
 #include "build_config.hpp"
-#include "director/control_audio.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 
@@ -63,7 +62,7 @@ std::string ad_interstitial_status(game& gm) {
 void ad_interstitial_show(game& gm) {
     if (ads_off(gm)) return;
     gm.ads.interstitial_show();
-    if (auto* audio = gm.world.get<control_audio>(gm.audio_ref)) audio->ad_interstitial = 1;
+    if (music_cues* m = gm.music()) m->ad_interstitial = 1;
     gm.sound.stop_all();
 }
 

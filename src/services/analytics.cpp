@@ -2,7 +2,7 @@
 #include "services/analytics.hpp"
 
 #include "build_config.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

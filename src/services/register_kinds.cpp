@@ -1,7 +1,7 @@
 // Registers the kinds of this subsystem with the game, base kinds first.
 #include "services/register_kinds.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

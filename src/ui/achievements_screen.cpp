@@ -1,13 +1,13 @@
 // The achievements screen: the fifteen achievements in a tall panel, with progress bars.
 #include "ui/achievements_screen.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "records/save_store.hpp"
 #include "ui/button.hpp"
 #include "ui/logo.hpp"
 #include "ui/text_helpers.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -166,7 +166,7 @@ achievements_screen::placement achievements_screen::place() const {
     // ends alike.
     const double pitch = row_pitch(cam.h - 2 * screen_margin);
     const placement centred{cam.y + std::round((cam.h - panel_height(pitch)) / 2), pitch};
-    const control_game* d = gm.director();
+    const round_state* d = gm.round();
     const logo* l = d ? gm.world.get<logo>(d->menu_logo) : nullptr;
     const sprite* art = l ? l->get_sprite() : nullptr;
     if (!art || l->visible == 0 || art->bbox.empty()) return centred;

@@ -1,8 +1,8 @@
 // The title screen's games-service button.
 #include "ui/btn_gamecenter.hpp"
 
-#include "director/game.hpp"
 #include "ui/screens.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

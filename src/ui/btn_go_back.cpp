@@ -1,9 +1,9 @@
 // The back button.
 #include "ui/btn_go_back.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "services/ads.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -15,7 +15,7 @@ void btn_go_back::on_create() {
 
 void btn_go_back::leave() {
     game& gm = game_of(*this);
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     d->hasBeenPlayedOnce = 0;
     d->isOnTitleScreen = 1;
     d->state = "main menu";

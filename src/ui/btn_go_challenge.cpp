@@ -1,8 +1,8 @@
 // The game-over panel's games-service button..
 #include "ui/btn_go_challenge.hpp"
 
-#include "director/game.hpp"
 #include "ui/screens.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

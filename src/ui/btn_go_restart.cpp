@@ -1,7 +1,7 @@
 // The restart button.
 #include "ui/btn_go_restart.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -1,9 +1,9 @@
 // The in-game pause button.
 #include "ui/btn_ig_pause.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "player/player.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -20,7 +20,7 @@ void btn_ig_pause::on_create() {
 
 void btn_ig_pause::button_step() {
     game& gm = game_of(*this);
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (!d) return;
     player* p = gm.world.first<player>();
     alpha = d->ui_opacity_in_game;

@@ -2,7 +2,7 @@
 #include "ui/btn_lanternworks.hpp"
 
 #include "build_config.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The pause panel's games-service button..
 #include "ui/btn_p_gamecenter.hpp"
 
-#include "director/game.hpp"
 #include "ui/screens.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -1,8 +1,8 @@
 // The pause panel's resume button..
 #include "ui/btn_p_resume.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -14,7 +14,7 @@ void btn_p_resume::on_create() {
 }
 
 void btn_p_resume::action() {
-    if (control_game* d = game_of(*this).director()) d->state = "unpause";
+    if (round_state* d = game_of(*this).round()) d->state = "unpause";
 }
 
 } // namespace rf

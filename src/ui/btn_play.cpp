@@ -1,8 +1,8 @@
 // The title screen's play button.
 #include "ui/btn_play.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -17,7 +17,7 @@ void btn_play::on_create() {
 }
 
 void btn_play::action() {
-    if (control_game* d = game_of(*this).director()) d->state = "cinematic";
+    if (round_state* d = game_of(*this).round()) d->state = "cinematic";
 }
 
 } // namespace rf

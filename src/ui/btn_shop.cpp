@@ -1,8 +1,8 @@
 // The title screen's shop button..
 #include "ui/btn_shop.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -13,7 +13,7 @@ void btn_shop::on_create() {
 }
 
 void btn_shop::action() {
-    if (control_game* d = game_of(*this).director()) d->state = "shop";
+    if (round_state* d = game_of(*this).round()) d->state = "shop";
 }
 
 } // namespace rf

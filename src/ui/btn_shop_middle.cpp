@@ -1,11 +1,12 @@
 // The shop's buy-or-choose button.
 #include "ui/btn_shop_middle.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "player/roster.hpp"
+#include "records/save_store.hpp"
 #include "services/analytics.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -40,7 +41,7 @@ void btn_shop_middle::action() {
     gl.coins = sc_get(gm.save, "currency", "coins").as_number();
     sc_close(gm.save);
     if (gl.bot_unlocked == 1) {
-        if (control_game* d = gm.director()) d->state = "shop character select";
+        if (round_state* d = gm.round()) d->state = "shop character select";
         sc_open(gm.save, "rivetfall");
         sc_set(gm.save, "characters", "current", gl.characters_current);
         sc_close(gm.save);

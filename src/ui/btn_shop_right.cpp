@@ -1,8 +1,8 @@
 // The shop's next-character button..
 #include "ui/btn_shop_right.hpp"
 
-#include "director/game.hpp"
 #include "player/roster.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

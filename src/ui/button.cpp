@@ -1,10 +1,10 @@
 // The button base.
 #include "ui/button.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
 #include "services/analytics.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 #include <cmath>
 
@@ -43,7 +43,7 @@ void button::set_shown_y(double shown) {
 
 void button::rest_on_panel_row() {
     game& gm = game_of(*this);
-    const control_game* d = gm.director();
+    const round_state* d = gm.round();
     set_shown_y(160 + gm.cam.h - 32 - (d ? d->ad_button_offset : 0));
 }
 

@@ -1,9 +1,9 @@
 // The back and restart buttons' wait for the black cover.
 #include "ui/cover_button.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -14,7 +14,7 @@ void cover_button::on_create() {
 }
 
 void cover_button::action() {
-    control_game* d = game_of(*this).director();
+    round_state* d = game_of(*this).round();
     if (!d || btn_action_fade != 0) return; // a second press only clicks
     btn_action_fade = 1;
     d->ui_fade = "out";
@@ -23,7 +23,7 @@ void cover_button::action() {
 
 void cover_button::button_step() {
     button::button_step();
-    control_game* d = game_of(*this).director();
+    round_state* d = game_of(*this).round();
     if (d && btn_action_fade == 1 && num::ge(d->ui_fade_alpha, 1)) {
         d->ui_fade = "in";
         leave();

@@ -1,7 +1,7 @@
 // The help card. Room coordinates, not relative to the camera.
 #include "ui/help.hpp"
 
-#include "director/game.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -1,10 +1,10 @@
 // The title logo, and the save's notices beneath it.
 #include "ui/logo.hpp"
 
-#include "director/game.hpp"
 #include "platform/canvas.hpp"
 #include "records/save_store.hpp"
 #include "ui/menu_parent.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -1,8 +1,8 @@
 // The panel base.
 #include "ui/menu_parent.hpp"
 
-#include "director/game.hpp"
 #include "ui/text_helpers.hpp"
+#include "world/game.hpp"
 
 #include <cmath>
 

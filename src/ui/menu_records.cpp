@@ -1,10 +1,11 @@
 // The pause and game-over panels' texts.
 #include "ui/menu_records.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
+#include "records/save_store.hpp"
 #include "ui/text_helpers.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ std::string menu_records::record_line(double score, double seconds) {
 }
 
 void menu_records::draw_contents(canvas& c) {
-    const control_game* d = game_of(*this).director();
+    const round_state* d = game_of(*this).round();
     c.set_font("ui");
     draw_text_outline_simple(c, x, menu_text_y, "score / time (best)", black);
     draw_text_outline_simple(c, x, menu_text_y + 55, "score / time", black);

@@ -1,8 +1,8 @@
 // The shop panel.
 #include "ui/menu_shop.hpp"
 
-#include "director/game.hpp"
 #include "ui/text_helpers.hpp"
+#include "world/game.hpp"
 
 #include <cctype>
 #include <cmath>

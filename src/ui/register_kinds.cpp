@@ -1,7 +1,6 @@
 // Registers the kinds of this subsystem with the game, base kinds first.
 #include "ui/register_kinds.hpp"
 
-#include "director/game.hpp"
 #include "ui/achievements_screen.hpp"
 #include "ui/btn_gamecenter.hpp"
 #include "ui/btn_go_back.hpp"
@@ -24,6 +23,7 @@
 #include "ui/menu_parent.hpp"
 #include "ui/menu_pause.hpp"
 #include "ui/menu_shop.hpp"
+#include "world/game.hpp"
 
 namespace rf {
 

@@ -1,10 +1,10 @@
 // The screens the director opens and closes.
 #include "ui/screens.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "ui/achievements_screen.hpp"
 #include "ui/ui_element.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -26,7 +26,7 @@ void ui_request(game& gm, instance_ref element, std::string_view request) {
 }
 
 void ui_room_setup_common(game& gm) {
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (!d) return;
     d->btn_ig_pause = make(gm, "btn_ig_pause", gm.cam.x + 25, 160 + 25);
     double y = 160 + gm.glob.screen_height + 158;
@@ -40,7 +40,7 @@ void ui_room_setup_common(game& gm) {
 }
 
 void ui_room_setup_title(game& gm) {
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (!d) return;
     double c = centre(gm);
     double top = gm.cam.y;
@@ -57,7 +57,7 @@ void ui_room_setup_title(game& gm) {
 }
 
 static void request_title(game& gm, std::string_view request) {
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (!d) return;
     for (instance_ref r :
          {d->menu_logo, d->btn_play, d->btn_gamecenter, d->btn_lanternworks, d->btn_shop})
@@ -72,7 +72,7 @@ void ui_show_title(game& gm) {
 }
 
 void ui_open_pause(game& gm) {
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (!d) return;
     d->pause_menu = make(gm, "menu_pause", centre(gm), gm.cam.y);
     for (instance_ref r : {d->pause_menu, d->btn_p_back, d->btn_p_resume, d->btn_p_gamecenter})
@@ -80,14 +80,14 @@ void ui_open_pause(game& gm) {
 }
 
 void ui_close_pause(game& gm) {
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (!d) return;
     for (instance_ref r : {d->pause_menu, d->btn_p_back, d->btn_p_resume, d->btn_p_gamecenter})
         ui_request(gm, r, "hide");
 }
 
 void ui_open_game_over(game& gm) {
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (!d) return;
     d->game_over_menu = make(gm, "menu_game_over", centre(gm), gm.cam.y);
     for (instance_ref r :
@@ -96,7 +96,7 @@ void ui_open_game_over(game& gm) {
 }
 
 void ui_open_shop(game& gm) {
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (!d) return;
     d->shop_menu = make(gm, "menu_shop", centre(gm), gm.cam.y);
     for (instance_ref r : {d->shop_menu, d->btn_shop_left, d->btn_shop_middle, d->btn_shop_right})
@@ -104,7 +104,7 @@ void ui_open_shop(game& gm) {
 }
 
 void ui_close_shop(game& gm) {
-    control_game* d = gm.director();
+    round_state* d = gm.round();
     if (!d) return;
     for (instance_ref r : {d->shop_menu, d->btn_shop_left, d->btn_shop_middle, d->btn_shop_right})
         ui_request(gm, r, "hide");

@@ -1,13 +1,13 @@
 // The show/hide protocol: requests, slides and the visibility that follows them.
 #include "ui/ui_element.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
 double ui_element::ease_ticks() const {
-    const control_game* d = game_of(*this).director();
+    const round_state* d = game_of(*this).round();
     return d ? d->ui_ease_speed : 120;
 }
 

@@ -7,7 +7,6 @@
 
 namespace rf {
 
-class control_game;
 class game;
 
 // An element rests where it was created ("fresh") until the director writes "show" or "hide"

@@ -1,10 +1,10 @@
 // Baddie behaviour: scoring a kill, the fence, escaping over the roof, and the freeze clock.
 #include "baddies/baddie_fixture.hpp"
-#include "pickups/score.hpp"
 #include "player/weapon.hpp"
 #include "records/achievements.hpp"
 #include "records/save_store.hpp"
 #include "scenery/barrier.hpp"
+#include "world/score.hpp"
 
 namespace rf {
 namespace {

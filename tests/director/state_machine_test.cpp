@@ -171,16 +171,16 @@ TEST(state_machine, play_after_a_return_to_the_title_runs_the_whole_intro_again)
 // though kinds ask for it many times a tick.
 TEST(state_machine, the_director_reads_missing_once_gone) {
     director_fixture f;
-    control_game* d = f.g->director();
+    control_game* d = director_of(*f.g);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d, f.g->world.first<control_game>());
     instance_ref r = f.g->director_ref;
     f.g->director_ref = {};
-    EXPECT_EQ(f.g->director(), nullptr);
+    EXPECT_EQ(director_of(*f.g), nullptr);
     f.g->director_ref = r;
-    EXPECT_EQ(f.g->director(), d);
+    EXPECT_EQ(director_of(*f.g), d);
     f.g->world.destroy(*d);
-    EXPECT_EQ(f.g->director(), nullptr);
+    EXPECT_EQ(director_of(*f.g), nullptr);
 }
 
 } // namespace

@@ -4,13 +4,14 @@
 #include "director/control_game.hpp"
 #include "pickups/item.hpp"
 #include "pickups/points.hpp"
-#include "pickups/score.hpp"
 #include "pickups/special.hpp"
 #include "player/player.hpp"
 #include "player/weapon_bag.hpp"
 #include "records/achievements.hpp"
+#include "records/save_store.hpp"
 #include "scenery/barrier.hpp"
 #include "support/test_game.hpp"
+#include "world/score.hpp"
 
 #include <set>
 #include <string>
@@ -25,7 +26,7 @@ struct pickup_fixture {
         // The title screen: no round loop runs, so the only pickups are the test's own.
         g = testing::make_game(dir.path.string(), {.profile = "windows"});
     }
-    control_game& d() { return *g->director(); }
+    control_game& d() { return *director_of(*g); }
     player& bot() { return *g->world.first<player>(); }
 
     // A pickup placed (one tick) and shown, with the given sprite in place of its own choice.

@@ -1,7 +1,7 @@
 // The floating label's life: how long it lives, how far it rises, and that a pause holds it.
 #include "director/control_game.hpp"
-#include "pickups/score.hpp"
 #include "support/test_game.hpp"
+#include "world/score.hpp"
 
 namespace rf {
 namespace {
@@ -27,7 +27,7 @@ TEST(score, lives_42_ticks_rising_a_pixel_each_and_ends_at_its_normal_size) {
 TEST(score, a_pause_holds_a_new_label_at_full_size_and_in_place) {
     testing::temp_dir dir;
     auto g = testing::make_game(dir.path.string());
-    g->director()->pause = 1;
+    director_of(*g)->pause = 1;
     score& s = g->world.create<score>(200, 400);
     instance_ref r = s.ref();
     EXPECT_EQ(s.color, score::green);
@@ -36,7 +36,7 @@ TEST(score, a_pause_holds_a_new_label_at_full_size_and_in_place) {
     EXPECT_DOUBLE_EQ(s.y, 400);
     EXPECT_DOUBLE_EQ(s.scale, 2.25);
     EXPECT_DOUBLE_EQ(s.alpha, 1);
-    g->director()->pause = 0;
+    director_of(*g)->pause = 0;
     testing::run_ticks(*g, 41);
     EXPECT_NE(g->world.get<score>(r), nullptr);
     testing::run_ticks(*g, 1);

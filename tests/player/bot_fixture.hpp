@@ -27,7 +27,7 @@ struct bot_fixture : ::testing::Test {
     void SetUp() override { start({}); }
 
     player& bot() { return *g->world.first<player>(); }
-    control_game& director() { return *g->director(); }
+    control_game& director() { return *director_of(*g); }
     int bags() { return g->world.count<weapon_bag>(); }
 
     void pointer(input_event::type t, int slot, double room_x, double room_y) {

@@ -2,6 +2,7 @@
 #include "bot_fixture.hpp"
 
 #include "player/bot_template_1.hpp"
+#include "records/save_store.hpp"
 
 namespace rf::testing {
 

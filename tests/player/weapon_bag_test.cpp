@@ -1,8 +1,8 @@
 // The bag's fall, its miss off the bottom of the screen, its explosion, and the aim-assist beam.
 #include "bot_fixture.hpp"
 
-#include "pickups/score.hpp"
 #include "player/aim_assist.hpp"
+#include "world/score.hpp"
 
 namespace rf::testing {
 namespace {

@@ -2,9 +2,10 @@
 // score posts that depend on the games service.
 #include "records/achievements.hpp"
 
-#include "director/game.hpp"
 #include "player/roster.hpp"
+#include "records/save_store.hpp"
 #include "support/test_game.hpp"
+#include "world/game.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@ namespace {
 struct scene_fixture {
     testing::temp_dir dir;
     std::unique_ptr<game> g = testing::make_game(dir.path.string(), {.profile = "windows"});
-    control_game& d() { return *g->director(); }
+    control_game& d() { return *director_of(*g); }
     void tick(int n = 1) { testing::run_ticks(*g, n); }
     cloud& add_cloud(double x, const char* direction) {
         cloud& c = g->world.create<cloud>(x, g->cam.y + 40);

@@ -3,6 +3,7 @@
 #include "build_config.hpp"
 #include "director/control_audio.hpp"
 #include "director/control_game.hpp"
+#include "records/save_store.hpp"
 #include "services/ads.hpp"
 #include "support/test_game.hpp"
 
@@ -31,7 +32,7 @@ TEST(ads, nothing_reaches_the_ad_service_while_advertisements_are_off) {
         testing::temp_dir dir;
         auto g = testing::make_game(dir.path.string(), {.profile = "windows"});
         every_operation(*g);
-        g->director()->state = "cinematic";
+        director_of(*g)->state = "cinematic";
         testing::run_ticks(*g, 5);
         EXPECT_EQ(ad_calls(*g), 0);
         EXPECT_EQ(ad_interstitial_status(*g), "ads are off");
@@ -49,7 +50,7 @@ TEST(ads, nothing_reaches_the_ad_service_while_advertisements_are_off) {
         auto g = testing::make_game(dir.path.string(), {.profile = "android"});
         ASSERT_EQ(g->glob.ads_disabled, 1);
         every_operation(*g);
-        g->director()->state = "cinematic";
+        director_of(*g)->state = "cinematic";
         testing::run_ticks(*g, 5);
         EXPECT_EQ(ad_calls(*g), 0);
         EXPECT_EQ(ad_interstitial_status(*g), "ads are off");

@@ -1,8 +1,8 @@
 // A whole game, loaded and started headless, for unit tests of the rules.
 #pragma once
 
-#include "director/game.hpp"
 #include "kinds.hpp"
+#include "world/game.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

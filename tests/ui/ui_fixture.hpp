@@ -2,6 +2,7 @@
 #pragma once
 
 #include "director/control_game.hpp"
+#include "records/save_store.hpp"
 #include "support/test_game.hpp"
 
 #include <string>
@@ -14,7 +15,7 @@ struct ui_fixture {
 
     explicit ui_fixture(const game_options& o = {}) : g(make_game(dir.path.string(), o)) {}
 
-    control_game& d() { return *g->director(); }
+    control_game& d() { return *director_of(*g); }
 
     // The primary pointer at a room position, through the engine's input for the next tick.
     void down(double x, double y) {

@@ -1,4 +1,5 @@
-// The floating label that pops up where something happened in play: big, shrinking, rising, fading.
+// The floating label that any kind pops up where something happened in play: big, shrinking,
+// rising, fading. Registered with the pickups and effects.
 #pragma once
 
 #include "platform/instance.hpp"

@@ -1,17 +1,16 @@
 // The game as a whole: the engine plus the game's globals, save store and shared tables.
 #pragma once
 
-#include "director/globals.hpp"
 #include "platform/engine.hpp"
-#include "records/save_store.hpp"
+#include "world/globals.hpp"
+#include "world/round_state.hpp"
+#include "world/save_handle.hpp"
 
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
 
 namespace rf {
-
-class control_game;
 
 class game : public engine {
   public:
@@ -23,10 +22,13 @@ class game : public engine {
     // Creates the director, which runs the start-up sequence and enters the play room.
     void start();
 
-    control_game* director() const {
-        if (director_id_ == director_ref.id && director_at_ == world.changes()) return director_;
-        return find_director();
+    // The round state the director holds; null while there is no director.
+    round_state* round() const {
+        if (round_id_ == director_ref.id && round_at_ == world.changes()) return round_;
+        return find_round();
     }
+    // What the music controller is told; null while there is none.
+    music_cues* music() const { return dynamic_cast<music_cues*>(world.get(audio_ref)); }
 
     // State that belongs to one subsystem (the roster, the achievement tables, ...): one T per
     // game, made on first use, so no subsystem needs a global.
@@ -43,11 +45,11 @@ class game : public engine {
 
   private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
-    control_game* find_director() const;
-    // Kinds ask for the director many times a tick: the answer is kept until the room changes.
-    mutable control_game* director_ = nullptr;
-    mutable std::int64_t director_id_ = -1;
-    mutable std::uint64_t director_at_ = ~std::uint64_t{0};
+    round_state* find_round() const;
+    // Kinds ask for the round state many times a tick: the answer is kept until the room changes.
+    mutable round_state* round_ = nullptr;
+    mutable std::int64_t round_id_ = -1;
+    mutable std::uint64_t round_at_ = ~std::uint64_t{0};
 };
 
 inline game& game_of(const instance& i) {

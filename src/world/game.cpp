@@ -1,7 +1,6 @@
 // Loading and starting the game.
-#include "director/game.hpp"
+#include "world/game.hpp"
 
-#include "director/control_game.hpp"
 #include "game_assets.hpp"
 
 namespace rf {
@@ -27,11 +26,11 @@ void game::start() {
     world.create("control_game", 0, 0);
 }
 
-control_game* game::find_director() const {
-    director_ = world.get<control_game>(director_ref);
-    director_id_ = director_ref.id;
-    director_at_ = world.changes();
-    return director_;
+round_state* game::find_round() const {
+    round_ = dynamic_cast<round_state*>(world.get(director_ref));
+    round_id_ = director_ref.id;
+    round_at_ = world.changes();
+    return round_;
 }
 
 } // namespace rf

@@ -1,9 +1,9 @@
 // The floating label: shrinks to size while rising a pixel a tick, then fades out and goes.
-#include "pickups/score.hpp"
+#include "world/score.hpp"
 
-#include "director/control_game.hpp"
-#include "director/game.hpp"
 #include "platform/num.hpp"
+#include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -15,7 +15,7 @@ void score::on_create() {
 
 void score::on_step() {
     game& gm = game_of(*this);
-    if (const control_game* d = gm.director(); d && d->pause == 1) return;
+    if (const round_state* d = gm.round(); d && d->pause == 1) return;
     y -= 1;
     if (num::gt(scale, 1)) {
         scale -= 0.1;

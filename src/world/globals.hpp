@@ -8,6 +8,12 @@
 
 namespace rf {
 
+// The display's aspect ratio (height / width) is taken within these, from 4:3-and-a-bit tablets
+// to the tallest phones: a flatter screen would not hold the roof-to-street layout, a much taller
+// one would only stretch the facade. Every real phone and tablet keeps its own ratio.
+inline constexpr double aspect_ratio_min = 1.25;
+inline constexpr double aspect_ratio_max = 2.4;
+
 struct globals final : has_fields {
     // Platform profile, settled once per launch.
     std::string os;

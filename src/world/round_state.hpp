@@ -1,0 +1,68 @@
+// What the kinds share with the director: the state and its requests, the pause, the building,
+// the round's statistics and the screen elements. The director holds it; kinds reach it through
+// game::round() and never the director itself.
+#pragma once
+
+#include "platform/fields.hpp"
+
+#include <string>
+
+namespace rf {
+
+struct round_state {
+    // The game state, and the requests written into it for the director to answer in its next
+    // step ("cinematic", "shop", "shop character select", "pause", "unpause", "dead").
+    std::string state = "loading";
+    int pause = 0;
+    int isOnTitleScreen = 1;
+    int hasBeenPlayedOnce = 0;
+    int isTransitioning = 0;
+
+    // Building geometry.
+    double building_top_of_screen_offset = 160;
+    double building_x1 = 160, building_x2 = 480;
+    double building_y1 = 288; // the roof line
+    double building_y2 = 640; // the camera's bottom edge during play
+    double bot_spawn_x1 = 180, bot_spawn_x2 = 460;
+
+    // Round statistics.
+    double points = 0;
+    double multiplier = 1;
+    double weapon_hit = 0, weapon_miss = 0;
+    double bots_deactivated = 0, bots_missed = 0;
+    double bots = 0, bots_max = 0;
+    double round_time = 0;
+    double coins_collected = 0;
+    double points_lifetime = 0, round_time_lifetime = 0;
+    double bots_deactivated_lifetime = 0, coins_collected_lifetime = 0;
+
+    double clouds = 0; // clouds in the sky; each counts itself off as it leaves
+
+    // Display.
+    double ad_button_offset = 42;
+    double ui_ease_speed = 120;
+    double ui_opacity_in_game = 0;
+    std::string ui_fade = "rest";
+    double ui_fade_alpha = 0;
+
+    // Screen elements the director shows and hides; each reads as missing once it is gone.
+    instance_ref btn_ig_pause, btn_p_back, btn_p_resume, btn_p_gamecenter;
+    instance_ref btn_go_back, btn_go_restart, btn_go_challenge;
+    instance_ref menu_logo, btn_play, btn_gamecenter, btn_lanternworks, btn_shop;
+    instance_ref btn_shop_left, btn_shop_middle, btn_shop_right;
+    instance_ref pause_menu, game_over_menu, shop_menu;
+
+  protected:
+    ~round_state() = default; // held by the director, never alone
+};
+
+// What the kinds tell the music controller.
+struct music_cues {
+    int game_over = 0;       // the player sets it in the step its bot dies
+    int ad_interstitial = 0; // set when an interstitial is shown: silence until the next room entry
+
+  protected:
+    ~music_cues() = default;
+};
+
+} // namespace rf

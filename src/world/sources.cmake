@@ -1,0 +1,4 @@
+list(APPEND RF_CORE_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/world/game.cpp
+  ${CMAKE_SOURCE_DIR}/src/world/score.cpp
+)
