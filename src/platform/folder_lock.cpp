@@ -1,6 +1,8 @@
 // The lock file behind folder_lock: flock(2), which the system lets go of when the process ends,
-// however it ends.
+// however it ends; in the browser, the page's answer.
 #include "platform/folder_lock.hpp"
+
+#include "platform/browser_page.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,6 +10,26 @@
 #include <unistd.h>
 
 namespace rf {
+
+#if defined(RF_BROWSER)
+
+folder_lock::outcome folder_lock::acquire(const std::string&) {
+    release();
+    error_ = 0;
+    if (browser_page::save_facts_now().lock_taken) {
+        error_ = EWOULDBLOCK;
+        return outcome::taken;
+    }
+    held_ = true;
+    return outcome::held;
+}
+
+void folder_lock::release() {
+    fd_ = -1; // there is no lock file
+    held_ = false;
+}
+
+#else
 
 folder_lock::outcome folder_lock::acquire(const std::string& path) {
     release();
@@ -29,12 +51,16 @@ folder_lock::outcome folder_lock::acquire(const std::string& path) {
         return e == EWOULDBLOCK ? outcome::taken : outcome::unavailable;
     }
     fd_ = fd;
+    held_ = true;
     return outcome::held;
 }
 
 void folder_lock::release() {
     if (fd_ >= 0) ::close(fd_); // closing the last descriptor lets go of the lock
     fd_ = -1;
+    held_ = false;
 }
+
+#endif
 
 } // namespace rf

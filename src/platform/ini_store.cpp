@@ -1,6 +1,7 @@
 // Loading the store, handing its changes to the writer, and what it says of its health.
 #include "platform/ini_store.hpp"
 
+#include "platform/browser_page.hpp"
 #include "platform/files.hpp"
 
 #include <algorithm>
@@ -54,6 +55,15 @@ void ini_store::load(const std::string& path) {
     writer_ = std::make_unique<save_writer>(path);
 
     file_read r = read_file_bounded(path, size_limit);
+#if defined(RF_BROWSER)
+    // The page reads the save folder back from the browser's storage before the game starts;
+    // when it could not, the file here is not what the player had.
+    if (!browser_page::save_facts_now().readable) {
+        r = file_read{};
+        r.result = file_read::outcome::unreadable;
+        r.why = "the browser's storage could not be read";
+    }
+#endif
     folder_lock::outcome lock = lock_.acquire(path + ".lock");
     if (r.result == file_read::outcome::unreadable) {
         off_ = problem::unreadable;

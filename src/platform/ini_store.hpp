@@ -17,7 +17,8 @@ namespace rf {
 // it (`path`.lock) for as long as the store lives; from then on the store in memory is the
 // authority and later opens read nothing. A close that changed something hands the whole text
 // to a save_writer. The file is never written over when
-// - it exists but could not be read in full (saving is off for the run),
+// - it exists but could not be read in full, or (in the browser) the page could not read the
+//   save folder back (saving is off for the run),
 // - another store holds the lock (saving is off),
 // - it held lines the reader could not use and no copy of it could be kept (before the first
 //   write the original bytes are copied to `path`.damaged-YYYYMMDD-HHMMSS; three are kept).

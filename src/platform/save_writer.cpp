@@ -1,15 +1,19 @@
-// The save writer's thread and its atomic replace.
+// The save writer's thread and its atomic replace; in the browser, the same replace at once.
 #include "platform/save_writer.hpp"
 
+#include "platform/browser_page.hpp"
 #include "platform/files.hpp"
 
 #include <algorithm>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
+
+#if !defined(RF_BROWSER)
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 namespace rf {
 namespace {
@@ -59,14 +63,84 @@ bool natural_less(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
+struct copy_job {
+    std::string bytes, name, family;
+    int keep = 0;
+};
+
+// The copy of a damaged file, then the oldest copies beyond `keep` removed.
+int keep_copy_of(const std::string& path, const copy_job& job) {
+    std::string dir = folder_of(path);
+    int e = replace_file(dir + "/" + job.name, {job.bytes}, {.sync = true});
+    if (e != 0) return e;
+    std::vector<std::string> copies;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (std::string n = it->path().filename().string(); n.starts_with(job.family))
+            copies.push_back(n);
+    std::sort(copies.begin(), copies.end(), natural_less); // the names carry their time
+    for (std::size_t i = 0; i + job.keep < copies.size(); ++i)
+        fs::remove(dir + "/" + copies[i], ec);
+    return 0;
+}
+
+int replace(const std::string& path, const std::string& bytes) {
+    return replace_file(resolve_links(path), {bytes}, {.sync = true, .keep_mode = true});
+}
+
 } // namespace
 
-struct save_writer::shared {
-    struct copy_job {
-        std::string bytes, name, family;
-        int keep = 0;
-    };
+#if defined(RF_BROWSER)
 
+// The browser's file system is in memory, so a write costs no frame a wait: each is made at once,
+// on the game's thread, and the page is told so that it copies the folder to its storage.
+struct save_writer::shared {
+    std::string path;
+    status st;
+};
+
+save_writer::save_writer(std::string path) : shared_(std::make_shared<shared>()) {
+    shared_->path = std::move(path);
+}
+
+save_writer::~save_writer() = default;
+
+void save_writer::sweep_temporaries() {
+    sweep(shared_->path);
+}
+
+void save_writer::keep_copy(std::string bytes, std::string copy_name, std::string family,
+                            int keep) {
+    const int e = keep_copy_of(shared_->path,
+                               {std::move(bytes), std::move(copy_name), std::move(family), keep});
+    shared_->st.copied = e == 0;
+    shared_->st.copy_failed = e != 0;
+    shared_->st.copy_error = e;
+    if (e == 0) browser_page::save_written();
+}
+
+void save_writer::write(std::string bytes) {
+    status& st = shared_->st;
+    ++st.handed;
+    const int e = st.copy_failed ? st.copy_error : replace(shared_->path, bytes);
+    st.written = e == 0 ? st.handed : st.written;
+    st.failing = e != 0;
+    st.error = e;
+    st.settled = st.handed;
+    if (e == 0) browser_page::save_written();
+}
+
+bool save_writer::wait(std::chrono::milliseconds) {
+    return true;
+}
+
+save_writer::status save_writer::state() const {
+    return shared_->st;
+}
+
+#else
+
+struct save_writer::shared {
     std::string path;
     std::mutex mutex;
     std::condition_variable wake, settled;
@@ -103,7 +177,7 @@ struct save_writer::shared {
                 copy_job job = std::move(*copy);
                 copy.reset();
                 lock.unlock();
-                int e = keep(job);
+                int e = keep_copy_of(path, job);
                 lock.lock();
                 st.copied = e == 0;
                 st.copy_failed = e != 0;
@@ -115,8 +189,7 @@ struct save_writer::shared {
                 int e = st.copy_error;
                 if (!st.copy_failed) {
                     lock.unlock();
-                    e = replace_file(resolve_links(path), {bytes},
-                                     {.sync = true, .keep_mode = true});
+                    e = replace(path, bytes);
                     lock.lock();
                 }
                 st.written = e == 0 ? generation : st.written;
@@ -127,22 +200,6 @@ struct save_writer::shared {
             busy = false;
             settled.notify_all();
         }
-    }
-
-    // The copy of a damaged file, then the oldest copies beyond `keep` removed.
-    int keep(const copy_job& job) {
-        std::string dir = folder_of(path);
-        int e = replace_file(dir + "/" + job.name, {job.bytes}, {.sync = true});
-        if (e != 0) return e;
-        std::vector<std::string> copies;
-        std::error_code ec;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-            if (std::string n = it->path().filename().string(); n.starts_with(job.family))
-                copies.push_back(n);
-        std::sort(copies.begin(), copies.end(), natural_less); // the names carry their time
-        for (std::size_t i = 0; i + job.keep < copies.size(); ++i)
-            fs::remove(dir + "/" + copies[i], ec);
-        return 0;
     }
 };
 
@@ -167,8 +224,7 @@ void save_writer::sweep_temporaries() {
 void save_writer::keep_copy(std::string bytes, std::string copy_name, std::string family,
                             int keep) {
     std::lock_guard lock(shared_->mutex);
-    shared_->copy =
-        shared::copy_job{std::move(bytes), std::move(copy_name), std::move(family), keep};
+    shared_->copy = copy_job{std::move(bytes), std::move(copy_name), std::move(family), keep};
     shared_->start_locked(shared_);
     shared_->wake.notify_all();
 }
@@ -191,5 +247,7 @@ save_writer::status save_writer::state() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->st;
 }
+
+#endif
 
 } // namespace rf

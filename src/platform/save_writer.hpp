@@ -1,4 +1,5 @@
-// Writes a file's newest contents off the game's thread: whole or not at all, in order.
+// Writes a file's newest contents off the game's thread: whole or not at all, in order. In the
+// browser, on the game's thread at once.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,11 @@ namespace rf {
 // over it, and the folder is synced. The file keeps its permission bits (a new one follows the
 // umask) and a link stays a link. Contents handed over while a write is in flight are
 // coalesced: only the newest is written next, so the file never goes back to older contents.
+//
+// A build for the browser has no threads, and its file system is in memory: there every call
+// below does its work before it returns, each write is made (nothing is coalesced), and after
+// each file written the page is told (browser_page::save_written), so that it copies the folder
+// to the browser's storage.
 class save_writer {
   public:
     struct status {

@@ -1,6 +1,7 @@
 list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/animation.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/assets.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/browser_page.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/canvas.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/damage_grid.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/engine.cpp

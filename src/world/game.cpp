@@ -2,6 +2,7 @@
 #include "world/game.hpp"
 
 #include "game_assets.hpp"
+#include "platform/browser_page.hpp"
 
 namespace rf {
 
@@ -9,6 +10,9 @@ game::game(const engine_options& opt) : engine(opt) {
     options.content = game_assets();
     globals = &glob;
     save.dir = opt.save_dir;
+    // In the browser the page says, under these names, whether this tab may save and whether the
+    // save could be read back, and hears of every save written.
+    browser_page::name_save("rivetfallSave", "rivetfallSaved");
 }
 
 bool game::load(std::string* error) {

@@ -1,5 +1,6 @@
 // The INI store: forgiving reading, what counts as damage, and saving that never costs the
-// player what the file held.
+// player what the file held. Built twice: as the desktop has it, and in the browser's form
+// (RF_BROWSER: written at once, the page's lock), where the same holds.
 #include "platform/file_reader.hpp"
 #include "platform/ini_document.hpp"
 #include "platform/ini_store.hpp"
@@ -316,6 +317,9 @@ TEST_F(dir_fixture, a_damaged_file_is_copied_byte_for_byte_before_it_is_written)
 }
 
 TEST_F(dir_fixture, one_store_per_folder_writes) {
+#if defined(RF_BROWSER)
+    GTEST_SKIP() << "in the browser the lock is the page's (tests/browser)";
+#endif
     put(save, "[stats]\nround=1\n");
     fs::create_directory(dir / "elsewhere");
     auto first = std::make_unique<ini_store>();
@@ -336,6 +340,9 @@ TEST_F(dir_fixture, one_store_per_folder_writes) {
 }
 
 TEST_F(dir_fixture, leftover_temporaries_are_cleared_only_under_the_lock) {
+#if defined(RF_BROWSER)
+    GTEST_SKIP() << "in the browser the lock is the page's (tests/browser)";
+#endif
     put(dir / "rivetfall.vk.tmp-Ab12Cd", "[currency]\nco");
     put(dir / "other.txt", "keep");
     ini_store holder;

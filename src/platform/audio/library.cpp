@@ -6,9 +6,12 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "platform/audio/synth.hpp"
+#include "platform/browser_page.hpp"
+#if !defined(RF_BROWSER)
+#include <thread>
+#endif
 
 namespace rf::audio {
 namespace {
@@ -75,7 +78,12 @@ bool render_files(const std::vector<sound_file>& files, std::vector<rendered_sou
         it.buffer = it.music ? synthesize_track(it.name, it.file->text, &it.message)
                              : synthesize_effect(it.name, it.file->text, &it.message);
     };
-    // Tracks take far longer than effects: each gets a thread of its own.
+    // Tracks take far longer than effects: each gets a thread of its own (in a build with
+    // threads).
+#if defined(RF_BROWSER)
+    for (item& it : items)
+        if (!cache().count(it.key)) render(it);
+#else
     std::vector<std::thread> workers;
     for (item& it : items) {
         if (cache().count(it.key)) continue;
@@ -91,6 +99,7 @@ bool render_files(const std::vector<sound_file>& files, std::vector<rendered_sou
     }
     for (std::thread& w : workers)
         w.join();
+#endif
 
     out.clear();
     for (item& it : items) {

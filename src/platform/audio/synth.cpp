@@ -1,4 +1,5 @@
-// Sound synthesis: effects rendered voice by voice, tracks note by note in runs on threads.
+// Sound synthesis: effects rendered voice by voice, tracks note by note in runs on threads (one
+// after another where there are no threads).
 #include "platform/audio/synth.hpp"
 
 #include <algorithm>
@@ -6,8 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#include "platform/browser_page.hpp"
+#if !defined(RF_BROWSER)
+#include <thread>
+#endif
 
 #include "platform/audio/synth_parse.hpp"
 #include "platform/audio/synth_voice.hpp"
@@ -122,6 +127,11 @@ std::vector<task> render_in_runs(const std::vector<std::vector<job>>& jobs, std:
             render_voice(*j.voice, j.note, t.bus, j.at, true);
         }
     };
+#if defined(RF_BROWSER)
+    // No threads: a thread made there would not fail softly but end the program.
+    for (task& t : tasks)
+        run(t);
+#else
     std::vector<std::thread> workers;
     for (std::size_t t = 1; t < tasks.size(); ++t) {
         try {
@@ -133,6 +143,7 @@ std::vector<task> render_in_runs(const std::vector<std::vector<job>>& jobs, std:
     if (!tasks.empty()) run(tasks[0]);
     for (std::thread& w : workers)
         w.join();
+#endif
     return tasks;
 }
 
