@@ -3,6 +3,8 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 RELEASE_BUILD ?= build-release
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -11,7 +13,8 @@ WERROR ?= $(if $(CI),ON,OFF)
 CXX_SOURCES = $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp' \
 	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp')
 
-.PHONY: deps build build-release run test test-asan fuzz-short bench format format-check clean
+.PHONY: deps build build-release run test test-asan fuzz-short bench format format-check clean web \
+	serve-web
 
 deps:
 	@scripts/install-deps
@@ -51,6 +54,20 @@ fuzz-short: deps
 		fuzz_script_game fuzz_save_game
 	@fuzz/run-all $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The game as a static site in $(WEB_BUILD)/site: Debian's Emscripten, SDL2 built for it once
+# (scripts/install-web-deps), the bake tools built for this machine.
+web:
+	@prefix=$$(scripts/install-web-deps | tail -n 1) && \
+		NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DRF_WERROR=$(WERROR) -DRF_BUILD_TESTS=OFF -DRF_BUILD_BENCH=OFF \
+		-DRF_WEB_SDL2_PREFIX="$$prefix" $(CMAKE_FLAGS) >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the site on this machine alone.
+serve-web: web
+	@echo "Rivetfall is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops it)"
+	@python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT) >/dev/null
+
 bench: build
 	@scripts/bench $(BUILD)
 
@@ -63,4 +80,4 @@ format-check:
 		echo "format-check: $$(echo $$files | wc -w) files as clang-format has them"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD) $(WEB_BUILD)

@@ -5,6 +5,9 @@
 #include "frontend/quit_signal.hpp"
 #include "frontend/script.hpp"
 #include "frontend/window.hpp"
+#ifdef __EMSCRIPTEN__
+#include "frontend/web.hpp"
+#endif
 #include "game_assets.hpp"
 #include "kinds.hpp"
 #include "platform/audio/export.hpp"
@@ -91,8 +94,12 @@ int run(int argc, char** argv) {
     eo.system.display_height = phone(eo.system.name) ? 1920 : 960;
     int scale = 1;
     if (!o.headless) {
+#ifdef __EMSCRIPTEN__
+        if (!rf::web_prepare(o, eo.system.display_width, eo.system.display_height, scale)) return 1;
+#else
         if (!rf::window_prepare(o, eo.system.display_width, eo.system.display_height, scale))
             return 1;
+#endif
         if (!o.display.empty())
             rf::parse_display(o.display, eo.system.display_width, eo.system.display_height);
     } else if (!o.display.empty()) {
@@ -145,7 +152,11 @@ int run(int argc, char** argv) {
             }
         if (ap) ap->report(stdout);
     } else {
+#ifdef __EMSCRIPTEN__
+        status = rf::run_web(g, ap); // returns only when the page cannot be drawn on
+#else
         status = rf::run_window(g, o, scale, ap);
+#endif
     }
     if (!o.dump.empty() && !rf::write_dump(g, o.dump, &err)) {
         std::fprintf(stderr, "rivetfall: cannot write the dump %s\n", err.c_str());

@@ -31,6 +31,11 @@ int frame_pacer::ticks_due() {
     return due;
 }
 
+void frame_pacer::restart() {
+    last_ = SDL_GetPerformanceCounter();
+    acc_ = 0;
+}
+
 void frame_pacer::sleep_until_next_tick() const {
     double ahead =
         tick_seconds - acc_ - static_cast<double>(SDL_GetPerformanceCounter() - last_) / freq_;

@@ -13,3 +13,6 @@ list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/frontend/window_input.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/window_present.cpp
 )
+if(EMSCRIPTEN)
+  list(APPEND RF_CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/frontend/web.cpp)
+endif()

@@ -1,0 +1,104 @@
+# The browser build (Emscripten): where its libraries come from, the host-built bake tools, and
+# every flag the page is compiled and linked with. Included by CMakeLists.txt in place of the
+# desktop's package lookups; `make web` configures it (scripts/install-web-deps builds SDL2).
+
+# SDL2 as built for Emscripten by scripts/install-web-deps. pkg-config would find the host's
+# sdl2.pc first: it looks in that prefix alone, and the toolchain's find root takes it in, so the
+# library it names is found there too.
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(rf_web_cache "$ENV{XDG_CACHE_HOME}/rivetfall")
+else()
+  set(rf_web_cache "$ENV{HOME}/.cache/rivetfall")
+endif()
+set(RF_WEB_SDL2_PREFIX "${rf_web_cache}/sdl2-2.26.5-emscripten/prefix"
+    CACHE PATH "SDL2 built for Emscripten (scripts/install-web-deps prints it)")
+if(NOT EXISTS "${RF_WEB_SDL2_PREFIX}/lib/pkgconfig/sdl2.pc")
+  message(FATAL_ERROR "No SDL2 for Emscripten in ${RF_WEB_SDL2_PREFIX}: run scripts/install-web-deps")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH "${RF_WEB_SDL2_PREFIX}")
+set(ENV{PKG_CONFIG_LIBDIR} "${RF_WEB_SDL2_PREFIX}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+
+# The header-only libraries come from the host's /usr/include, which the toolchain does not see
+# (and must not: the host's C headers are there too). Each gets an imported target over a folder
+# that holds links to those libraries' own folders and nothing else.
+set(rf_web_headers "${CMAKE_BINARY_DIR}/web_headers")
+file(MAKE_DIRECTORY "${rf_web_headers}")
+function(rf_web_header_library target folder probe)
+  find_path(rf_found_${folder} "${folder}/${probe}" PATHS /usr/include NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  file(REMOVE "${rf_web_headers}/${folder}")
+  file(CREATE_LINK "${rf_found_${folder}}/${folder}" "${rf_web_headers}/${folder}" SYMBOLIC)
+  if(target AND NOT TARGET ${target})
+    add_library(${target} INTERFACE IMPORTED GLOBAL)
+    set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${rf_web_headers}")
+  endif()
+endfunction()
+rf_web_header_library(nlohmann_json::nlohmann_json nlohmann json.hpp)
+rf_web_header_library(CLI11::CLI11 CLI CLI.hpp)
+rf_web_header_library("" stb stb_image_write.h) # STB_INCLUDE_DIR
+rf_web_header_library(fmt::fmt-header-only fmt format.h)
+rf_web_header_library(FastFloat::fast_float fast_float fast_float.h)
+set_target_properties(fmt::fmt-header-only PROPERTIES INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY=1)
+set(STB_INCLUDE_DIR "${rf_web_headers}")
+# The same libraries as the desktop's find_package would have them.
+set(nlohmann_json_FOUND TRUE)
+set(CLI11_FOUND TRUE)
+set(fmt_FOUND TRUE)
+set(FastFloat_FOUND TRUE)
+
+# The bake tools run on this machine: a build of their own with the host's compiler, made when
+# the page is built, before anything that runs them.
+include(ExternalProject)
+set(RF_HOST_TOOLS_DIR "${CMAKE_BINARY_DIR}/host-tools")
+ExternalProject_Add(
+  rivetfall_host_tools
+  SOURCE_DIR "${CMAKE_SOURCE_DIR}"
+  BINARY_DIR "${RF_HOST_TOOLS_DIR}"
+  CMAKE_ARGS -DRF_TOOLS_ONLY=ON -DCMAKE_BUILD_TYPE=Release -DRF_BUILD_TESTS=OFF
+             -DRF_BUILD_BENCH=OFF -DRF_WERROR=${RF_WERROR}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS "${RF_HOST_TOOLS_DIR}/rivetfall_bake_sprites"
+                   "${RF_HOST_TOOLS_DIR}/rivetfall_bake_sounds")
+
+# The JavaScript that EM_ASM puts in the front end names its arguments $0, $1, ...
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/web.cpp" PROPERTIES COMPILE_OPTIONS
+                            -Wno-dollar-in-identifier-extension)
+
+# The game as the page loads it: rivetfall.js and rivetfall.wasm in the site folder, with the
+# page of our own beside them (web/index.html; Emscripten's own page is not used).
+function(rf_web_site target)
+  add_dependencies(rivetfall_content rivetfall_host_tools)
+  set(site "${CMAKE_BINARY_DIR}/site")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
+  set(library "${CMAKE_SOURCE_DIR}/web/library.js")
+  target_link_options(
+    ${target}
+    PRIVATE
+    # The loop is the page's animation frame (emscripten_set_main_loop): no ASYNCIFY, no threads.
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=33554432
+    -sTOTAL_STACK=1048576
+    # The save lives in a folder on IndexedDB, read back before main.
+    -lidbfs.js
+    -sFORCE_FILESYSTEM=1
+    "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_malloc,_free"
+    "-sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,addRunDependency,removeRunDependency"
+    # SDL 2.26's audio calls dynCall and autoResumeAudioContext; Emscripten 3.1.6 has the first
+    # only when asked for and not the second (web/library.js gives the page the context). The names
+# are in a file: their "$" would not pass through CMake's link command.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json"
+    "--js-library=${library}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${library}")
+  add_custom_command(
+    OUTPUT "${site}/index.html"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${site}/index.html"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
+    COMMENT "The page"
+    VERBATIM)
+  add_custom_target(rivetfall_page ALL DEPENDS "${site}/index.html")
+endfunction()
