@@ -1,13 +1,13 @@
 // The browser front end: the canvas, the page's animation frame, a hidden tab, the page's hooks.
 #include "frontend/web.hpp"
 
-#include "director/game.hpp"
 #include "frontend/dump.hpp"
 #include "frontend/focus.hpp"
 #include "frontend/options.hpp"
 #include "frontend/window_frame.hpp"
 #include "platform/mixer_backend.hpp"
 #include "platform/sdl/software_screen.hpp"
+#include "world/game.hpp"
 
 #include <SDL.h>
 #include <emscripten.h>
