@@ -30,15 +30,8 @@ void baddie::on_create() {
 }
 
 void baddie::on_step() {
-    game& gm = game_of(*this);
-    const round_state* d = gm.round();
-    if (d && d->pause == 1) {
-        frame_speed = 0;
-        return;
-    }
     if (freeze == 0) {
         y -= spd;
-        if (frame_speed == 0) frame_speed = spd / 10;
     } else if (num::lt(timer, freeze_seconds)) {
         timer += 1 / engine::tick_rate;
     } else {

@@ -1,4 +1,4 @@
-// The base of every baddie: rising, freezing, pausing, being hit, meeting the fence, escaping,
+// The base of every baddie: rising, freezing, being hit, meeting the fence, escaping,
 // and what its destruction scores and records.
 #pragma once
 
@@ -19,6 +19,7 @@ class baddie : public instance {
     static constexpr const char* kind_name_v = "baddie";
     static constexpr double draw_depth = 0;
     static constexpr double freeze_seconds = 2;
+    static constexpr bool held_in_pause = true;
 
     void on_create() override;
     void on_step() override;

@@ -43,7 +43,7 @@ void baddie_template_1::on_step() {
     place_parts();
 }
 
-// The flame is not held by a pause or a freeze: it flickers on a baddie standing still.
+// The flame is not held by a freeze either: it flickers on a baddie standing still.
 void baddie_template_1::on_timer(int n) {
     if (n != flame_timer) return;
     bot_part_acc_jetpack_flame_index += 1;

@@ -30,6 +30,8 @@ class baddie_template_1 : public baddie {
     static constexpr int flame_timer = 0;
     static constexpr double flame_first_seconds = 0.03;
     static constexpr double flame_seconds = 0.06;
+    // The flame is not held by a pause: it flickers on a baddie standing still.
+    static constexpr std::uint16_t timers_in_pause = 1u << flame_timer;
 
     void on_create() override;
     void on_step() override;

@@ -2,7 +2,6 @@
 #include "baddies/bot_parts.hpp"
 
 #include "world/game.hpp"
-#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -20,25 +19,6 @@ void bot_parts::on_create() {
     speed = launch_speed;
     gravity = fall;
     gravity_direction = 270;
-    old_speed = 0;
-}
-
-void bot_parts::on_step() {
-    const round_state* d = game_of(*this).round();
-    if (d && d->pause == 1) {
-        // Gravity stays on for the whole flight, so its absence marks a part already held.
-        if (gravity != 0) {
-            old_speed = speed;
-            speed = 0;
-            gravity = 0;
-        }
-        return;
-    }
-    if (gravity == 0) {
-        speed = old_speed;
-        gravity = fall;
-        old_speed = 0;
-    }
 }
 
 void bot_parts::on_outside_view() {
@@ -47,7 +27,8 @@ void bot_parts::on_outside_view() {
 
 void bot_parts::fields(field_visitor& v) {
     instance::fields(v);
-    v.field("old_speed", old_speed);
+    // The speed a pause holds the part at (the engine stops its motion); 0 while it flies.
+    v.read_only("old_speed", held() ? speed : 0);
 }
 
 } // namespace rf

@@ -13,7 +13,6 @@ namespace rf {
 
 void pickup::on_create() {
     set_sprite(game_of(*this).sprites.get("check"));
-    old_alarm = 0;
     depthExplode = -5000;
     rotate_speed_default = 3;
     rotate_speed = 3;
@@ -34,17 +33,6 @@ void pickup::place_randomly(game& gm) {
 
 void pickup::on_step() {
     game& gm = game_of(*this);
-    const round_state* d = gm.round();
-    if (d && d->pause == 1) {
-        frame_speed = 0;
-        if (old_alarm == 0) {
-            old_alarm = instance::timer(spawn_timer); // -1 when it was not running
-            set_timer(spawn_timer, -1);
-        }
-        return;
-    }
-    if (frame_speed != kind_frame_speed) frame_speed = kind_frame_speed;
-
     if (item_spawn == 1) {
         place_randomly(gm);
         visible = 0;
@@ -55,13 +43,8 @@ void pickup::on_step() {
         triggered = 0;
         set_timer(spawn_timer, item_spawn_speed * engine::tick_rate);
         timer = item_despawn_speed;
-        old_alarm = 0;
         item_spawn = 0;
     } else {
-        if (old_alarm != 0) {
-            set_timer(spawn_timer, old_alarm);
-            old_alarm = 0;
-        }
         if (triggered == 1) {
             set_scale(scale + 10);
             alpha -= 0.05;
@@ -105,8 +88,8 @@ void pickup::on_overlap(instance& other) {
         gm.sound.play(sound, 65, false, gm.glob.audio_sound_effects_volume);
         return;
     }
-    const round_state* d = gm.round();
-    if (d && d->pause == 1) return;
+    // A waiting pickup makes way for another one, but not while the pause holds it.
+    if (held()) return;
     if (visible == 0 && other.is_a("pickup")) place_randomly(gm);
 }
 
@@ -145,7 +128,9 @@ void pickup::fields(field_visitor& v) {
     v.field("item_change_sprite", item_change_sprite);
     v.field("triggered", triggered);
     v.field("timer", timer);
-    v.field("old_alarm", old_alarm);
+    // A pause holds the spawn countdown where it stands: old_alarm shows it (-1: none was
+    // running), 0 when nothing is held.
+    v.read_only("old_alarm", held() ? instance::timer(spawn_timer) : 0);
     v.field("scale", scale);
 }
 

@@ -16,6 +16,7 @@ class pickup : public instance {
     static constexpr const char* kind_name_v = "pickup";
     static constexpr int spawn_timer = 0;
     static constexpr double placed_depth = -2500;
+    static constexpr bool held_in_pause = true;
 
     void on_create() override;
     void on_step() override;
@@ -37,7 +38,6 @@ class pickup : public instance {
     int item_change_sprite = 0; // 1: the kind chooses its sprite this tick
     int triggered = 0;          // 1 from collection until it starts over
     double timer = 0;           // seconds left before shrinking
-    double old_alarm = 0;       // spawn countdown parked over a pause (-1: was stopped; 0: nothing)
     double scale = 0;           // one factor for both axes
     void set_scale(double s) {
         scale = s;
@@ -47,7 +47,7 @@ class pickup : public instance {
   protected:
     // The kind's effect on collection, by its sprite; returns the sound to play.
     virtual std::string collect(game& gm, weapon& w) = 0;
-    // Runs after the base's part of each tick, while not paused: the sprite choice.
+    // Runs after the base's part of each tick: the sprite choice.
     virtual void choose_sprite(game& gm) = 0;
     bool sprite_is(const char* name) const;
     void set_sprite_named(game& gm, const char* name);

@@ -103,12 +103,14 @@ void engine::tick() {
 
     // Countdown timers, before the steps, in timer order. A handler may start or stop the
     // instance's later timers, which then count (or not) in this same tick, as it may destroy it.
+    // The timers of an instance held by the pause wait, but for those its kind lets count on.
     {
         const auto& list = world.instances();
         std::size_t n = list.size();
         for (std::size_t i = 0; i < n && i < list.size(); ++i) {
             instance* p = list[i].get();
-            unsigned pending = p->running_timers_;
+            const unsigned counting = p->held_ ? p->kind_->timers_in_pause : ~0u;
+            unsigned pending = p->running_timers_ & counting;
             while (pending != 0 && !p->destroyed()) {
                 int t = std::countr_zero(pending);
                 double& c = p->timers_[static_cast<std::size_t>(t)];
@@ -122,7 +124,7 @@ void engine::tick() {
                 c = -1;
                 p->running_timers_ &= static_cast<std::uint16_t>(~(1u << t));
                 p->on_timer(t);
-                pending = p->running_timers_ & (~0u << (t + 1));
+                pending = p->running_timers_ & counting & (~0u << (t + 1));
             }
         }
         world.sweep();
@@ -146,20 +148,27 @@ void engine::tick() {
         world.sweep();
     }
 
-    // Steps in creation order; instances created here take their first step next tick.
+    // Steps in creation order; instances created here take their first step next tick. Whether
+    // the game is paused is asked as each held kind's step comes up, so a pause that a step
+    // starts holds the instances after it in this same tick and the ones before it from the next.
     {
         const auto& list = world.instances();
         std::size_t n = list.size();
-        for (std::size_t i = 0; i < n && i < list.size(); ++i)
-            if (!list[i]->destroyed()) list[i]->on_step();
+        for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+            instance* p = list[i].get();
+            if (p->destroyed()) continue;
+            p->held_ = p->kind_ && p->kind_->held_in_pause && paused();
+            if (!p->held_) p->on_step();
+        }
         world.sweep();
     }
 
-    // Motion by speed, direction and gravity. Gravity pulls nearly everything the same way, so
-    // its components are worked out again only when its direction changes.
+    // Motion by speed, direction and gravity, of everything not held by the pause. Gravity pulls
+    // nearly everything the same way, so its components are worked out again only when its
+    // direction changes.
     double pulled = 270, pull_cos = cos_degrees(pulled), pull_sin = sin_degrees(pulled);
     for (auto& p : world.instances()) {
-        if (p->destroyed()) continue;
+        if (p->destroyed() || p->held_) continue;
         if (p->gravity != 0) {
             if (num::bits(p->gravity_direction) != num::bits(pulled)) {
                 pulled = p->gravity_direction;
@@ -242,7 +251,7 @@ void engine::run_view_and_animation() {
     }
     for (std::size_t i = 0; i < n && i < list.size(); ++i) {
         instance* p = list[i].get();
-        if (p->destroyed()) continue;
+        if (p->destroyed() || p->held_) continue;
         int count = p->frame_count();
         if (count <= 0 || p->frame_speed == 0) continue;
         p->frame += p->frame_speed;

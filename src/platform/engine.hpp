@@ -69,6 +69,10 @@ class engine {
     }
     bool input_captured() const { return captured_; }
 
+    // Whether the game is paused now, as the game says: kinds held in pause stand still while it
+    // is (instance::held_in_pause). Asked as each such instance's step comes up.
+    virtual bool paused() const { return false; }
+
     // One whole tick of the game, without drawing.
     void tick();
     // Draws the current state through `r` (one frame of the logical screen).

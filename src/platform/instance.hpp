@@ -24,6 +24,13 @@ class instance : public has_fields {
   public:
     static constexpr int timer_count = 12;
 
+    // Whether the kind stands still while the game is paused (engine::paused): from the step
+    // in which the engine finds the game paused until the one in which it finds it running
+    // again, it is not stepped, moved or animated, and its timers wait where they stand, except
+    // those whose bit is set in timers_in_pause. A kind says so by declaring its own.
+    static constexpr bool held_in_pause = false;
+    static constexpr std::uint16_t timers_in_pause = 0;
+
     instance() { timers_.fill(-1); }
     ~instance() override = default;
     instance(const instance&) = delete;
@@ -77,6 +84,8 @@ class instance : public has_fields {
     bool is_a(std::string_view kind_name) const;
     bool is_a(const kind_info* k) const { return kind_ && kind_->is_a(k); }
     bool destroyed() const { return destroyed_; }
+    // Standing still for the pause: since its last step came up while the game was paused.
+    bool held() const { return held_; }
     engine& eng() const { return *eng_; }
 
     // Built-in fields.
@@ -103,6 +112,7 @@ class instance : public has_fields {
     std::int64_t id_ = -1;
     std::uint64_t order_ = 0; // creation order, kept across a change of kind
     bool destroyed_ = false;
+    bool held_ = false;
     // The cosine and sine of the direction last moved along (0 degrees to begin with): most
     // instances keep their direction from tick to tick, and motion needs both.
     void aim() const;

@@ -14,7 +14,7 @@ std::size_t detail::next_type_slot() {
 }
 
 void registry::add_info(std::string name, std::string_view base,
-                        std::function<std::unique_ptr<instance>()> make, bool watches_view) {
+                        std::function<std::unique_ptr<instance>()> make, traits t) {
     auto info = std::make_unique<kind_info>();
     info->name = name;
     if (!base.empty()) {
@@ -26,14 +26,16 @@ void registry::add_info(std::string name, std::string_view base,
         }
     }
     info->make = std::move(make);
-    info->watches_view = watches_view;
+    info->watches_view = t.watches_view;
+    info->held_in_pause = t.held_in_pause;
+    info->timers_in_pause = t.timers_in_pause;
     auto& slot = kinds_[name];
     info->index = slot ? slot->index : kinds_.size() - 1;
     slot = std::move(info);
 }
 
 void registry::add_abstract(std::string name, std::string_view base) {
-    add_info(std::move(name), base, {});
+    add_info(std::move(name), base, {}, traits{});
 }
 
 const kind_info* registry::find(std::string_view name) const {

@@ -23,6 +23,10 @@ struct kind_info {
     std::function<std::unique_ptr<instance>()> make; // empty for abstract kinds
     // False when the kind keeps the base's empty on_outside_view: the view test is skipped.
     bool watches_view = true;
+    // True when the kind stands still while the game is paused (instance::held_in_pause); bit n
+    // of timers_in_pause set when its timer n counts on all the same.
+    bool held_in_pause = false;
+    std::uint16_t timers_in_pause = 0;
 
     bool is_a(std::string_view other) const {
         for (const kind_info* k = this; k; k = k->base)
@@ -64,19 +68,26 @@ class registry {
   public:
     // Registers K under `name`, derived from the already registered `base` (or none).
     template <class K> void add(std::string name, std::string_view base = {}) {
+        traits t;
         // Without an override of its own or of a base, the handler's address is instance's.
-        constexpr bool watches_view =
-            !std::is_same_v<decltype(&K::on_outside_view), void (instance::*)()>;
+        t.watches_view = !std::is_same_v<decltype(&K::on_outside_view), void (instance::*)()>;
+        t.held_in_pause = K::held_in_pause;
+        t.timers_in_pause = K::timers_in_pause;
         add_info(
-            std::move(name), base, [] { return std::unique_ptr<instance>(new K()); }, watches_view);
+            std::move(name), base, [] { return std::unique_ptr<instance>(new K()); }, t);
     }
     void add_abstract(std::string name, std::string_view base = {});
     const kind_info* find(std::string_view name) const;
     std::size_t size() const { return kinds_.size(); }
 
   private:
+    struct traits {
+        bool watches_view = true;
+        bool held_in_pause = false;
+        std::uint16_t timers_in_pause = 0;
+    };
     void add_info(std::string name, std::string_view base,
-                  std::function<std::unique_ptr<instance>()> make, bool watches_view = true);
+                  std::function<std::unique_ptr<instance>()> make, traits t);
     // Scripts and rooms name kinds: a hash, found without a string copy.
     struct name_hash {
         using is_transparent = void;

@@ -4,7 +4,6 @@
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "world/game.hpp"
-#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -20,8 +19,6 @@ void aim_assist::on_create() {
 
 void aim_assist::on_step() {
     game& gm = game_of(*this);
-    round_state* d = gm.round();
-    if (d && d->pause == 1) return;
     player* p = gm.world.first<player>();
     if (p) x = p->x;
     if (visible) {

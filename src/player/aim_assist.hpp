@@ -12,6 +12,7 @@ class aim_assist : public instance {
     static constexpr const char* kind_name_v = "aim_assist";
 
     static constexpr double beam_depth = 150; // behind the bot on the roof, in front of the facade
+    static constexpr bool held_in_pause = true;
 
     void on_create() override;
     void on_step() override;

@@ -24,6 +24,7 @@ class bot_template_1 : public player {
     static constexpr const char* kind_name_v = "bot_template_1";
 
     static constexpr int talk_timer = 1;
+    static constexpr std::uint16_t timers_in_pause = 1u << talk_timer; // the mouth talks on
 
     void on_create() override;
     void on_step() override;

@@ -28,7 +28,6 @@ void player::on_create() {
     laser = 0;
     die = 0;
     dead = 0;
-    old_alarm = 0;
     tutorial = 1;
     // One beam serves the room: it follows whichever bot is the player, and a change of
     // character runs this creation again, which must not stack a second beam over the first.
@@ -45,17 +44,6 @@ void player::on_step() {
     game& gm = game_of(*this);
     round_state* d = gm.round();
     if (!d) return;
-    if (d->pause == 1) {
-        if (old_alarm == 0) {
-            old_alarm = timer(throw_timer);
-            set_timer(throw_timer, -1);
-        }
-        return;
-    }
-    if (old_alarm != 0) {
-        set_timer(throw_timer, old_alarm);
-        old_alarm = 0;
-    }
     if (!visible || tutorial == 1) return;
 
     if (gm.glob.touch == 1)
@@ -105,8 +93,10 @@ void player::keyboard_controls(game& gm) {
     bool left = gm.input.held(key::left), right = gm.input.held(key::right);
     if (left && !right) x -= spd;
     if (right && !left) x += spd;
-    round_state* d = gm.round();
-    if (gm.input.released(key::p) && d->pause == 0) d->pause = 1;
+    // P holds the round still (the bot only steps while it runs); the pause panel's resume ends it.
+    if (gm.input.released(key::p)) {
+        if (round_state* d = gm.round()) d->pause = 1;
+    }
     if (gm.input.released(key::space) && can_throw == 1) start_throw();
 }
 
@@ -127,9 +117,11 @@ void player::fields(field_visitor& v) {
     v.field("laser", laser);
     v.field("die", die);
     v.field("dead", dead);
-    v.field("old_alarm", old_alarm);
+    // A pause holds the throw timer where it stands: old_alarm shows the count it waits with (-1:
+    // none was running), 0 when nothing is held, and the timer itself reads stopped meanwhile.
+    v.read_only("old_alarm", held() ? timer(throw_timer) : 0);
     v.field("tutorial", tutorial);
-    v.read_only("throw_timer", timer(throw_timer));
+    v.read_only("throw_timer", held() ? -1 : timer(throw_timer));
 }
 
 } // namespace rf

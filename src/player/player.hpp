@@ -14,6 +14,7 @@ class player : public instance {
     static constexpr int throw_timer = 0;
     static constexpr double roof_depth = 100;
     static constexpr double street_depth = 10; // in front of the door, which hides a bot at 100
+    static constexpr bool held_in_pause = true;
 
     void on_create() override;
     void on_step() override;
@@ -34,7 +35,6 @@ class player : public instance {
     double laser = 0;
     int die = 0;
     int dead = 0;
-    double old_alarm = 0; // the throw timer's count held over a pause; 0 = nothing held
     int tutorial = 1;
 
   private:

@@ -29,12 +29,6 @@ bool weapon_bag::exploding() const {
 
 void weapon_bag::on_step() {
     game& gm = game_of(*this);
-    round_state* d = gm.round();
-    if (d && d->pause == 1) {
-        frame_speed = 0;
-        return;
-    }
-    frame_speed = anim_speed;
     if (!exploding()) y += spd;
     if (destroy == 1 && !exploding()) {
         depth = exploding_depth;

@@ -13,6 +13,7 @@ class weapon_bag : public weapon {
     static constexpr double exploding_depth = -1750;
     static constexpr double spin_speed = 0.6;
     static constexpr double explode_speed = 0.4;
+    static constexpr bool held_in_pause = true;
 
     void on_create() override;
     void on_step() override;
@@ -25,7 +26,7 @@ class weapon_bag : public weapon {
 
     double spd = 5;
     double multi_remove = 0;
-    double anim_speed = spin_speed; // what the animation runs at whenever the game is not paused
+    double anim_speed = spin_speed; // the animation speed of the picture it shows
 };
 
 } // namespace rf

@@ -1,8 +1,7 @@
-// The background effect: animates unless the game is paused.
+// The background effect: animates while the game runs.
 #include "scenery/back_effect_back.hpp"
 
 #include "world/game.hpp"
-#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -11,14 +10,6 @@ void back_effect_back::on_create() {
     anim_speed = 0.1;
     frame_speed = anim_speed;
     depth = 9000;
-}
-
-void back_effect_back::on_step() {
-    const round_state* d = game_of(*this).round();
-    if (d && d->pause == 1)
-        frame_speed = 0;
-    else if (frame_speed == 0)
-        frame_speed = anim_speed;
 }
 
 void back_effect_back::fields(field_visitor& v) {

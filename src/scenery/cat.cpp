@@ -1,8 +1,7 @@
-// The cat: its tail and ears move at half a frame per tick unless the game is paused.
+// The cat: its tail and ears move at half a frame per tick while the game runs.
 #include "scenery/cat.hpp"
 
 #include "world/game.hpp"
-#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -11,11 +10,6 @@ void cat::on_create() {
     tint = {44, 148, 224};
     frame_speed = 0.5;
     depth = 3900; // in front of the window whose ledge it sits on
-}
-
-void cat::on_step() {
-    const round_state* d = game_of(*this).round();
-    frame_speed = d && d->pause == 1 ? 0 : 0.5;
 }
 
 void cat::on_draw() {

@@ -8,8 +8,8 @@ namespace rf {
 class cat : public instance {
   public:
     static constexpr const char* kind_name_v = "cat";
+    static constexpr bool held_in_pause = true;
     void on_create() override;
-    void on_step() override;
     void on_draw() override;
 };
 

@@ -16,8 +16,6 @@ void cloud::on_create() {
 }
 
 void cloud::on_step() {
-    const round_state* d = game_of(*this).round();
-    if (d && d->pause == 1) return;
     if (cloud_direction == "right")
         x += spd;
     else

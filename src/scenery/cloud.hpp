@@ -10,6 +10,7 @@ namespace rf {
 class cloud : public instance {
   public:
     static constexpr const char* kind_name_v = "cloud";
+    static constexpr bool held_in_pause = true;
     void on_create() override;
     void on_step() override;
     void on_outside_view() override;

@@ -2,7 +2,6 @@
 #include "scenery/window.hpp"
 
 #include "world/game.hpp"
-#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -29,15 +28,14 @@ void window::on_create() {
     decal_countdown = decal_seconds * engine::tick_rate;
 }
 
-// The room's setting arrives after creation, so it is honoured from then on, paused or not.
+// The room's setting arrives after creation, so it is honoured from then on, in the step and in
+// the drawing (which a pause does not hold).
 void window::apply_set() {
     if (set == 1) window_pane_top_l = window_pane_top_r = window_pane_bot_l = window_pane_bot_r = 0;
 }
 
 void window::on_step() {
     apply_set();
-    const round_state* d = game_of(*this).round();
-    if (d && d->pause == 1) return;
     decal_countdown -= 1;
     if (decal_countdown <= 0) {
         ++window_decal_index;

@@ -9,6 +9,7 @@ class window : public instance {
   public:
     static constexpr const char* kind_name_v = "window";
     static constexpr double decal_seconds = 0.15;
+    static constexpr bool held_in_pause = true;
 
     void on_create() override;
     void on_step() override;

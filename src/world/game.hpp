@@ -27,6 +27,11 @@ class game : public engine {
         if (round_id_ == director_ref.id && round_at_ == world.changes()) return round_;
         return find_round();
     }
+    // The director's pause flag: while it is 1 the kinds of play stand still.
+    bool paused() const override {
+        const round_state* r = round();
+        return r && r->pause == 1;
+    }
     // What the music controller is told; null while there is none.
     music_cues* music() const { return dynamic_cast<music_cues*>(world.get(audio_ref)); }
 

@@ -3,7 +3,6 @@
 
 #include "platform/num.hpp"
 #include "world/game.hpp"
-#include "world/round_state.hpp"
 
 namespace rf {
 
@@ -15,7 +14,6 @@ void score::on_create() {
 
 void score::on_step() {
     game& gm = game_of(*this);
-    if (const round_state* d = gm.round(); d && d->pause == 1) return;
     y -= 1;
     if (num::gt(scale, 1)) {
         scale -= 0.1;

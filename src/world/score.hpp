@@ -13,6 +13,7 @@ class score : public instance {
     static constexpr const char* kind_name_v = "score";
     static constexpr rf::color green{6, 239, 2};
     static constexpr double draw_depth = -3000; // over everything in play, under the HUD
+    static constexpr bool held_in_pause = true;
 
     void on_create() override;
     void on_step() override;

@@ -2,6 +2,7 @@
 // pickup kind offers and does when a bag collects it.
 #include "baddies/baddie.hpp"
 #include "director/control_game.hpp"
+#include "frontend/dump.hpp"
 #include "pickups/item.hpp"
 #include "pickups/points.hpp"
 #include "pickups/special.hpp"
@@ -120,20 +121,26 @@ TEST(pickup, spins_only_while_shown_and_waits_by_kind) {
     EXPECT_EQ(a.visible, 1) << "a points item waits 15 seconds";
 }
 
+// The parked countdown as the dump shows it.
+double old_alarm(pickup& p) {
+    return fields_to_json(p)["old_alarm"].get<double>();
+}
+
 TEST(pickup, a_pause_parks_the_wait_and_the_stay) {
     pickup_fixture f;
     item& p = f.g->world.create<item>(0, 0);
     testing::run_ticks(*f.g, 101);
     f.d().pause = 1;
-    testing::run_ticks(*f.g, 50);
-    const double remaining = p.old_alarm;
+    testing::run_ticks(*f.g, 1);
+    const double frame = p.frame;
+    testing::run_ticks(*f.g, 49);
+    const double remaining = old_alarm(p);
     EXPECT_EQ(remaining, 199);
-    EXPECT_EQ(p.instance::timer(pickup::spawn_timer), -1)
-        << "the countdown is stopped while parked";
-    EXPECT_EQ(p.frame_speed, 0);
+    EXPECT_EQ(p.instance::timer(pickup::spawn_timer), remaining) << "the countdown waits";
+    EXPECT_EQ(p.frame, frame);
     f.d().pause = 0;
-    testing::run_ticks(*f.g, 1); // the countdown comes back
-    EXPECT_EQ(p.old_alarm, 0);
+    testing::run_ticks(*f.g, 1); // the countdown goes on
+    EXPECT_EQ(old_alarm(p), 0);
     testing::run_ticks(*f.g, static_cast<int>(remaining) - 1);
     EXPECT_EQ(p.visible, 0);
     testing::run_ticks(*f.g, 1);
@@ -146,7 +153,7 @@ TEST(pickup, a_pause_parks_the_wait_and_the_stay) {
     EXPECT_EQ(p.angle, angle);
     EXPECT_EQ(p.scale, scale);
     EXPECT_EQ(p.timer, stay);
-    EXPECT_EQ(p.old_alarm, -1) << "a shown pickup parks a stopped countdown";
+    EXPECT_EQ(old_alarm(p), -1) << "a shown pickup parks a stopped countdown";
     f.d().pause = 0;
     testing::run_ticks(*f.g, 1);
     EXPECT_EQ(p.visible, 1);

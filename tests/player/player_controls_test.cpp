@@ -2,6 +2,7 @@
 // the dead band, the keyboard and the freeze of P.
 #include "bot_fixture.hpp"
 
+#include "frontend/dump.hpp"
 #include "platform/num.hpp"
 
 namespace rf::testing {
@@ -188,14 +189,19 @@ TEST_F(keyboard_controls, p_freezes_the_bot_and_its_throw_until_the_pause_is_cle
     key_event(key::p, false);
     tick();
     ASSERT_EQ(director().pause, 1);
-    tick(); // the bot holds its throw timer in its next step
-    EXPECT_EQ(bot().timer(player::throw_timer), -1);
-    double held = bot().old_alarm;
-    EXPECT_GT(held, 0);
+    // P comes in the bot's own step, so its throw timer counts once more before the hold.
+    double before = bot().timer(player::throw_timer);
+    tick();
+    const double held = bot().timer(player::throw_timer);
+    EXPECT_EQ(held, before - 1);
+    ASSERT_GT(held, 0);
+    // As the dump shows it: the count waits in old_alarm and the timer reads stopped.
+    EXPECT_EQ(fields_to_json(bot())["old_alarm"], held);
+    EXPECT_EQ(fields_to_json(bot())["throw_timer"], -1);
     key_event(key::left, true);
     tick(30);
     EXPECT_EQ(bot().x, 320);
-    EXPECT_EQ(bot().old_alarm, held);
+    EXPECT_EQ(bot().timer(player::throw_timer), held);
     EXPECT_EQ(bags(), 0);
     key_event(key::p, true); // a second P changes nothing
     tick();
@@ -204,7 +210,7 @@ TEST_F(keyboard_controls, p_freezes_the_bot_and_its_throw_until_the_pause_is_cle
     EXPECT_EQ(director().pause, 1);
     director().pause = 0; // the pause panel's resume
     tick();
-    EXPECT_EQ(bot().old_alarm, 0);
+    EXPECT_EQ(fields_to_json(bot())["old_alarm"], 0);
     EXPECT_EQ(bot().timer(player::throw_timer), held);
     EXPECT_EQ(bot().x, 318);
 }
