@@ -14,7 +14,7 @@ CXX_SOURCES = $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp
 	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp')
 
 .PHONY: deps build build-release run test test-asan fuzz-short bench format format-check clean web \
-	serve-web
+	serve-web test-web
 
 deps:
 	@scripts/install-deps
@@ -39,6 +39,7 @@ test: build
 	@if [ -n "$$CI" ]; then $(MAKE) --no-print-directory format-check build-release; fi
 	@if [ -n "$$CI" ] || [ -n "$(SANITIZE)" ]; then $(MAKE) --no-print-directory test-asan; fi
 	@if [ -n "$$CI" ] || [ -n "$(FUZZ)" ]; then $(MAKE) --no-print-directory fuzz-short; fi
+	@if [ -n "$$CI" ] || [ -n "$(WEB)" ]; then $(MAKE) --no-print-directory test-web; fi
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRF_SANITIZE=ON -DRF_BUILD_BENCH=OFF \
@@ -62,6 +63,13 @@ web:
 		-DRF_WERROR=$(WERROR) -DRF_BUILD_TESTS=OFF -DRF_BUILD_BENCH=OFF \
 		-DRF_WEB_SDL2_PREFIX="$$prefix" $(CMAKE_FLAGS) >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The site played in headless Chromium on a phone's screen (tests/web, puppeteer-core from npm at
+# the versions of its lock file); the native game draws the pictures the page's are held to.
+test-web: web build
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	@RIVETFALL_SITE="$(abspath $(WEB_BUILD))/site" RIVETFALL_NATIVE="$(abspath $(BUILD))/rivetfall" \
+		node --test tests/web/
 
 # Serves the site on this machine alone.
 serve-web: web
