@@ -174,6 +174,7 @@ bool parse_script(const std::string& text, std::vector<script_command>& out, std
 
 void headless_tick(game& g) {
     g.tick();
+    g.sound.render_some(headless_sound_slice);
 }
 
 int run_script(game& g, const std::vector<script_command>& cmds, std::string* message,

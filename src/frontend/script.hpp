@@ -43,7 +43,10 @@ struct script_run {
 int run_script(game& g, const std::vector<script_command>& cmds, std::string* message,
                const script_run& how = {});
 
-// Runs one tick of the game (the headless runner's tick: the game, then the mixer's time).
+// Runs one tick of the game (the headless runner's tick: the game, then the mixer's time, then a
+// piece of the sounds a build did not bake).
 void headless_tick(game& g);
+// The samples of sound rendered after each headless tick in such a build.
+inline constexpr std::size_t headless_sound_slice = 65536;
 
 } // namespace rf

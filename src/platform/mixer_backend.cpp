@@ -7,6 +7,17 @@ namespace rf {
 
 void mixer_backend::load(const embedded_assets& from) {
     audio::load_all(*mixer_, from);
+    library_.list(from);
+}
+
+void mixer_backend::add(const audio::ready_sound& s) {
+    guard g(*this);
+    mixer_->add_pcm16(s.name, s.pcm.data(), s.frames(), s.rate, s.is_music);
+}
+
+std::size_t mixer_backend::render_some(std::size_t budget) {
+    if (library_.left() == 0) return 0;
+    return library_.render_some(budget, [this](const audio::ready_sound& s) { add(s); });
 }
 
 bool mixer_backend::open_device() {
@@ -17,6 +28,9 @@ bool mixer_backend::open_device() {
 }
 
 bool mixer_backend::play(std::string_view name, int priority, bool loop, double gain) {
+    // Played before its turn: rendered now, outside the device's lock.
+    if (library_.left() != 0)
+        library_.render_now(name, [this](const audio::ready_sound& s) { add(s); });
     guard g(*this);
     return mixer_->play(name, priority, loop, gain);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/audio/mixer.hpp"
+#include "platform/audio/sound_library.hpp"
 #include "platform/embedded_assets.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sound.hpp"
@@ -14,7 +15,8 @@ namespace rf {
 
 class mixer_backend final : public sound_backend {
   public:
-    // Registers every baked sound of `from` with a mixer of 8 voices.
+    // Registers every baked sound of `from` with a mixer of 8 voices; the sounds the build did
+    // not bake are rendered by render_some, a piece a frame, or at once when played first.
     void load(const embedded_assets& from);
     // Hands playback to the default audio device; false (after one warning line) when there is
     // none, and the mixer then keeps time with the ticks, silently.
@@ -25,6 +27,7 @@ class mixer_backend final : public sound_backend {
     void stop(std::string_view name) override;
     void stop_all() override;
     void advance_tick() override;
+    std::size_t render_some(std::size_t budget) override;
 
     void set_volumes(double music, double effects);
     void toggle_mute();
@@ -41,6 +44,9 @@ class mixer_backend final : public sound_backend {
             if (b.device_ && b.device_->is_open()) b.device_->unlock();
         }
     };
+    void add(const audio::ready_sound& s);
+
+    audio::sound_library library_; // before the mixer: the mixer plays its samples in place
     std::unique_ptr<audio::mixer> mixer_ = std::make_unique<audio::mixer>(8, 44100);
     std::unique_ptr<sdl_audio> device_;
 };

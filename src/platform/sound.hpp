@@ -3,6 +3,7 @@
 
 #include "platform/services.hpp"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ class sound_backend {
     virtual void stop_all() = 0;
     // Advances playback by one tick when nothing else drives it (headless runs).
     virtual void advance_tick() {}
+    // Renders about `budget` samples of the sounds a build did not bake (a front end calls it
+    // once a frame); returns how many are still to render.
+    virtual std::size_t render_some(std::size_t /*budget*/) { return 0; }
 };
 
 class sound_system {
@@ -31,6 +35,10 @@ class sound_system {
     bool is_playing(std::string_view name) const;
     void stop(std::string_view name);
     void stop_all();
+    // The backend's render_some: the front end's frame drives it, play is not touched by it.
+    std::size_t render_some(std::size_t budget) {
+        return backend_ ? backend_->render_some(budget) : 0;
+    }
     call_log log;
 
   private:

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/audio/sound_library.hpp"
 #include "platform/embedded_assets.hpp"
 #include "platform/files.hpp"
 #include "platform/num.hpp"
@@ -88,7 +89,15 @@ int export_sounds(const std::string& dir, const embedded_assets& from) {
     }
     // The samples are already 16-bit little-endian: they go into the file as they are.
     std::string error;
-    const auto sounds = from.sounds;
+    std::vector<baked_sound> sounds(from.sounds.begin(), from.sounds.end());
+    sound_library rendered;
+    if (sounds.empty()) {
+        rendered.list(from);
+        while (rendered.render_some(static_cast<std::size_t>(-1), [&](const ready_sound& r) {
+            sounds.push_back({r.name.c_str(), r.is_music, r.rate, r.pcm.data(), r.frames()});
+        }) != 0) {
+        }
+    }
     if (sounds.empty()) {
         std::fprintf(stderr, "rivetfall: no sounds among the embedded assets\n");
         return 2;

@@ -16,8 +16,8 @@ namespace rf::audio {
 bool write_wav(const std::string& path, const sample_buffer& b, std::string* error);
 
 // Writes every baked sound of `from` as DIR/NAME.wav (a track as exactly one loop), creating DIR
-// if needed. Prints what it did; returns 0 on success and 2 (after printing the reason) on
-// failure.
+// if needed; in a build that baked none, every sound rendered from its description. Prints what it
+// did; returns 0 on success and 2 (after printing the reason) on failure.
 int export_sounds(const std::string& dir, const embedded_assets& from);
 
 } // namespace rf::audio

@@ -3,5 +3,6 @@
 list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/audio/mixer.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/audio/library.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/audio/sound_library.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/audio/export.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_audio.cpp)

@@ -220,26 +220,40 @@ void normalise(std::vector<float>& samples, double peak_db) {
     for (float s : samples)
         peak = std::max(peak, std::abs(s));
     if (peak <= 0.0f) return;
-    const float scale = float(std::pow(10.0, peak_db / 20.0) / peak);
+    const float scale = normalise_scale(peak, peak_db);
     for (float& s : samples)
         s *= scale;
 }
 
+float normalise_scale(float peak, double peak_db) {
+    return peak > 0.0f ? float(std::pow(10.0, peak_db / 20.0) / peak) : 1.0f;
+}
+
 void circular_echo(std::vector<float>& bus, long delay, double feedback, double mix) {
     if (delay <= 0 || bus.empty()) return;
-    std::vector<float> line(std::size_t(delay), 0.0f);
-    std::size_t head = 0;
-    double damp = 0.0;
+    echo_pass(delay, feedback, mix).run(bus, static_cast<std::size_t>(-1));
+}
+
+echo_pass::echo_pass(long delay, double feedback, double mix)
+    : line_(std::size_t(std::max(delay, 1L)), 0.0f), feedback_(feedback), mix_(mix) {}
+
+std::size_t echo_pass::run(std::vector<float>& bus, std::size_t count) {
+    if (bus.empty()) pass_ = 2;
     const double damp_a = one_pole_coefficient(3500.0); // echoes darken as they repeat
-    for (int pass = 0; pass < 2; ++pass) {
-        for (float& x : bus) {
-            const double delayed = line[head];
-            damp += damp_a * (delayed - damp);
-            line[head] = float(x + feedback * damp);
-            if (++head == line.size()) head = 0;
-            if (pass == 1) x = float(x + mix * delayed);
+    std::size_t made = 0;
+    for (; pass_ < 2 && made < count; ++made) {
+        float& x = bus[at_];
+        const double delayed = line_[head_];
+        damp_ += damp_a * (delayed - damp_);
+        line_[head_] = float(x + feedback_ * damp_);
+        if (++head_ == line_.size()) head_ = 0;
+        if (pass_ == 1) x = float(x + mix_ * delayed);
+        if (++at_ == bus.size()) {
+            at_ = 0;
+            ++pass_;
         }
     }
+    return made;
 }
 
 } // namespace rf::audio::synth

@@ -1,6 +1,7 @@
 // The voice renderer: one voice of a note added into a sample bus, and the bus's finishing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,9 +36,27 @@ std::uint32_t mix_seed(std::uint32_t a, std::uint32_t b);
 
 // Scales the buffer so its peak sits at `peak_db`.
 void normalise(std::vector<float>& samples, double peak_db);
+// The factor that does it for a buffer of that peak (1 for silence).
+float normalise_scale(float peak, double peak_db);
 
 // A feedback delay run twice round the loop, so the echoes of the loop's end are already there
 // at its start.
 void circular_echo(std::vector<float>& bus, long delay, double feedback, double mix);
+
+// The same echo a piece at a time: each run carries it up to `count` samples further along its
+// two passes round `bus` and returns how many it did.
+class echo_pass {
+  public:
+    echo_pass(long delay, double feedback, double mix);
+    std::size_t run(std::vector<float>& bus, std::size_t count);
+    bool done() const { return pass_ == 2; }
+
+  private:
+    std::vector<float> line_;
+    std::size_t head_ = 0, at_ = 0;
+    int pass_ = 0;
+    double damp_ = 0.0;
+    double feedback_, mix_;
+};
 
 } // namespace rf::audio::synth

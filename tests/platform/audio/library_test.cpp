@@ -50,6 +50,7 @@ TEST(Library, ErrorNamesTheSoundAndLine) {
 }
 
 TEST(Library, LoadsEveryBakedSound) {
+    if (game_assets().sounds.empty()) GTEST_SKIP() << "this build bakes no sounds";
     mixer m;
     load_all(m, game_assets());
     for (const char* name : {"button", "exclamation", "explosion", "fence_hit", "item_pickup",
@@ -66,6 +67,7 @@ TEST(Library, LoadsEveryBakedSound) {
 // The build renders the sounds with the same synthesiser the game links: a stale or mis-rounded
 // bake shows up here as the first sample that differs.
 TEST(Library, BakedSoundsAreTheSynthesisedOnesInSixteenBits) {
+    if (game_assets().sounds.empty()) GTEST_SKIP() << "this build bakes no sounds";
     std::string error;
     std::vector<rendered_sound> rendered;
     ASSERT_TRUE(render_all(game_assets(), rendered, &error)) << error;
