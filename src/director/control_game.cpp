@@ -1,6 +1,7 @@
 // The director: start-up, the platform and display, round statistics, room set-up, its fields.
 #include "director/control_game.hpp"
 
+#include "director/control_audio.hpp"
 #include "player/roster.hpp"
 #include "records/achievements.hpp"
 #include "records/save_store.hpp"
@@ -23,7 +24,7 @@ void control_game::on_create() {
     game& gm = g();
     // The first room entry happens inside this handler: the kinds placed there already find
     // the director.
-    gm.director_ref = ref();
+    gm.director_ref = rf::ref<round_state>(*this);
 
     // 1. Seed the generator (from the clock unless a seed was given on the command line).
     gm.rng.seed(gm.options.seed);
@@ -38,7 +39,8 @@ void control_game::on_create() {
     gm.glob.cinematic = "start";
     isOnTitleScreen = 1;
     pause = 0;
-    if (instance* a = gm.world.create("control_audio", 0, 0)) gm.audio_ref = a->ref();
+    if (auto* a = room::as<control_audio>(gm.world.create("control_audio", 0, 0)))
+        gm.audio_ref = rf::ref<music_cues>(*a);
     state = "loading";
     isTransitioning = 0;
     hasBeenPlayedOnce = 0;

@@ -10,6 +10,7 @@
 #include "director/round_bot.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
+#include "ui/logo.hpp"
 #include "world/game.hpp"
 
 #include <string>
@@ -71,7 +72,7 @@ void control_game::on_timer(int n) {
     std::string& phase = gm.glob.cinematic;
     if (phase == "exclamation mark") {
         // The logo is still sliding up out of the view: it goes at once, not when its slide ends.
-        if (instance* l = gm.world.get(menu_logo)) l->visible = 0;
+        if (logo* l = gm.world.get(menu_logo)) l->visible = 0;
         // Over the first bot the camera shows: the street bot (the roof bot comes first in
         // the room but is far above the title screen).
         auto in_view = [&](const player& pl) {

@@ -4,6 +4,7 @@
 #include "baddies/rf_baddie_random.hpp"
 #include "director/round_bot.hpp"
 #include "director/round_results.hpp"
+#include "director/ui_gesture.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "scenery/cloud.hpp"
@@ -79,9 +80,10 @@ void control_game::run_tutorial_dismissal() {
         p->tutorial = 0;
     // The hands go with the tutorial, however it ended.
     if (p && p->tutorial == 1) return;
-    if (instance* t = gm.world.get(gesture_tap)) gm.world.destroy(*t);
-    if (instance* s = gm.world.get(gesture_slide)) gm.world.destroy(*s);
-    gesture_tap = gesture_slide = {};
+    if (ui_gesture_tap* t = gm.world.get(gesture_tap)) gm.world.destroy(*t);
+    if (ui_gesture_slide* s = gm.world.get(gesture_slide)) gm.world.destroy(*s);
+    gesture_tap = {};
+    gesture_slide = {};
 }
 
 void control_game::run_round_loop() {
@@ -122,11 +124,10 @@ void control_game::spawn_cloud() {
 void control_game::create_gestures() {
     game& gm = g();
     double top = gm.cam.y;
-    gesture_tap = gm.world.create("ui_gesture_tap", rf_center_x() - 85, top + 140)->ref();
-    gesture_slide = gm.world
-                        .create("ui_gesture_slide", rf_center_x() + 85,
-                                top + 160 + (gm.glob.screen_height - 160) / 2.0)
-                        ->ref();
+    gesture_tap =
+        rf::ref<ui_gesture_tap>(gm.world.create<ui_gesture_tap>(rf_center_x() - 85, top + 140));
+    gesture_slide = rf::ref<ui_gesture_slide>(gm.world.create<ui_gesture_slide>(
+        rf_center_x() + 85, top + 160 + (gm.glob.screen_height - 160) / 2.0));
 }
 
 } // namespace rf

@@ -1,16 +1,17 @@
 // The screens as the director opens and closes them: which elements it creates, shows and hides.
 #pragma once
 
-#include "platform/fields.hpp"
+#include "platform/ref.hpp"
 
 #include <string_view>
 
 namespace rf {
 
 class game;
+class ui_element;
 
 // Writes "show" or "hide" into the element's state; nothing when it is gone.
-void ui_request(game& gm, instance_ref element, std::string_view request);
+void ui_request(game& gm, ref<ui_element> element, std::string_view request);
 
 // At every entry into the play room: the pause button, and the six panel buttons hidden below
 // the play screen.

@@ -174,7 +174,7 @@ TEST(state_machine, the_director_reads_missing_once_gone) {
     control_game* d = director_of(*f.g);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d, f.g->world.first<control_game>());
-    instance_ref r = f.g->director_ref;
+    ref<round_state> r = f.g->director_ref;
     f.g->director_ref = {};
     EXPECT_EQ(director_of(*f.g), nullptr);
     f.g->director_ref = r;

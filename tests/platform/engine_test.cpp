@@ -166,6 +166,39 @@ TEST_F(engine_fixture, walks_over_a_kind_follow_what_happens_on_the_way) {
     EXPECT_EQ(e.world.first_of("thing")->id(), ids[1]);
 }
 
+// A typed reference resolves to its kind only, and once its instance is gone nothing that comes
+// after answers to it: not a new instance of the same kind, of a derived kind or of another.
+TEST_F(engine_fixture, typed_references_read_missing_once_gone_whatever_takes_the_place) {
+    e.kinds.add<stranger>("stranger");
+    auto& a = e.world.create<special_thing>(0, 0);
+    auto& plain = e.world.create<thing>(0, 0);
+    const ref<special_thing> r(a);
+    const ref<thing> as_base = r;
+    ref<special_thing> mistyped;
+    mistyped.id = plain.id();
+    EXPECT_EQ(e.world.get(r), &a);
+    EXPECT_EQ(e.world.get(as_base), &a);
+    EXPECT_EQ(e.world.get(mistyped), nullptr);
+    EXPECT_EQ(e.world.get(ref<thing>{}), nullptr);
+
+    e.world.destroy(a);
+    EXPECT_EQ(e.world.get(r), nullptr); // at once, before the sweep
+    e.tick();
+    for (const char* k : {"special_thing", "thing", "spawner", "stranger"})
+        e.world.create(k, 0, 0);
+    e.tick();
+    EXPECT_EQ(e.world.get(r), nullptr);
+    EXPECT_EQ(e.world.get(as_base), nullptr);
+
+    // A change of kind keeps the id: the reference follows it only while the kind fits.
+    const ref<thing> p(plain);
+    e.world.change_kind(plain, "special_thing");
+    EXPECT_NE(e.world.get(p), nullptr);
+    e.world.change_kind(*e.world.get(p), "stranger");
+    EXPECT_EQ(e.world.get(p), nullptr);
+    EXPECT_NE(e.world.get(instance_ref(p)), nullptr);
+}
+
 TEST_F(engine_fixture, counts_follow_creation_destruction_change_of_kind_and_restart) {
     auto& a = e.world.create<thing>(0, 0);
     auto& b = e.world.create<thing>(0, 0);

@@ -4,6 +4,7 @@
 #include "player/player.hpp"
 #include "ui/achievements_screen.hpp"
 #include "ui/button.hpp"
+#include "ui/logo.hpp"
 #include "ui/screens.hpp"
 #include "ui_fixture.hpp"
 

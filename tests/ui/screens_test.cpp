@@ -49,7 +49,8 @@ TEST(screens, title_elements_start_off_screen_and_come_to_rest_in_view) {
         EXPECT_EQ(btn(f, r.r)->visible, 1);
     }
     EXPECT_DOUBLE_EQ(l->y, top + 40);
-    for (instance_ref r : {d.btn_shop_left, d.btn_shop_middle, d.btn_shop_right}) {
+    const instance_ref shop[] = {d.btn_shop_left, d.btn_shop_middle, d.btn_shop_right};
+    for (instance_ref r : shop) {
         EXPECT_EQ(btn(f, r)->visible, 0); // waiting for the shop
         EXPECT_EQ(btn(f, r)->state, "fresh");
     }
@@ -95,7 +96,7 @@ TEST(screens, panel_buttons_clear_the_banner_only_while_advertisements_are_on) {
 // reference to it.
 TEST(screens, the_first_room_setup_finds_the_director_before_the_game_knows_it) {
     testing::ui_fixture f;
-    instance_ref director = f.g->director_ref;
+    ref<round_state> director = f.g->director_ref;
     f.g->director_ref = {};
     ui_room_setup_common(*f.g);
     f.g->director_ref = director;
@@ -114,7 +115,8 @@ TEST(screens, closing_the_pause_panel_hides_its_buttons_and_the_panel_ends) {
     ui_close_pause(*f.g);
     testing::run_ticks(*f.g, 125);
     EXPECT_EQ(f.g->world.get(d.pause_menu), nullptr);
-    for (instance_ref r : {d.btn_p_back, d.btn_p_resume, d.btn_p_gamecenter})
+    const instance_ref panel[] = {d.btn_p_back, d.btn_p_resume, d.btn_p_gamecenter};
+    for (instance_ref r : panel)
         EXPECT_EQ(btn(f, r)->visible, 0);
 }
 
