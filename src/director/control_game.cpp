@@ -36,12 +36,12 @@ void control_game::on_create() {
     // 5. The character roster.
     rf_character_ini(gm);
     // 6. The intro's phase, the title-screen flags, the music controller and the state.
-    gm.glob.cinematic = "start";
+    gm.glob.cinematic = intro_phase::start;
     isOnTitleScreen = 1;
     pause = 0;
     if (auto* a = room::as<control_audio>(gm.world.create("control_audio", 0, 0)))
         gm.audio_ref = rf::ref<music_cues>(*a);
-    state = "loading";
+    state.enter(game_state::loading);
     isTransitioning = 0;
     hasBeenPlayedOnce = 0;
     // 7. Building geometry, spawn band, round and cloud counters.
@@ -78,7 +78,7 @@ void control_game::on_create() {
     ui_ease_speed = 120;
     ui_opacity_in_game = 0;
     ui_opacity_speed_in_game = 0.1;
-    ui_fade = "rest";
+    ui_fade = cover_fade::rest;
     ui_fade_alpha = 0;
     ui_fade_amount = 0.05;
     // 15. Analytics.

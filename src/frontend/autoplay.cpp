@@ -28,8 +28,8 @@ void autoplay::tap(game& g, double sx, double sy) {
 void autoplay::tap_when_settled(game& g, ref<button> target) {
     const control_game* d = director_of(g);
     button* b = g.world.get(target);
-    if (!b || !d || b->visible == 0 || b->btn_disable != 0 || b->state != "visible" ||
-        d->ui_fade != "rest") {
+    if (!b || !d || b->visible == 0 || b->btn_disable != 0 || !b->state.is(ui_state::visible) ||
+        d->ui_fade != cover_fade::rest) {
         settle_id_ = -1;
         return;
     }
@@ -79,7 +79,8 @@ void autoplay::before_tick(game& g) {
     player* p = g.world.first<player>();
     if (d->isOnTitleScreen == 1) {
         lift_everything(g);
-        if (d->state == "loading" || d->state == "main menu") tap_when_settled(g, d->btn_play);
+        if (d->state.is(game_state::loading) || d->state.is(game_state::main_menu))
+            tap_when_settled(g, d->btn_play);
         return;
     }
     if (!p) return;
@@ -92,7 +93,9 @@ void autoplay::before_tick(game& g) {
     if (p->tutorial == 1) {
         lift_everything(g);
         // Read the card for a moment, then tap below the roof line, where a tap throws nothing.
-        if (d->state == "paused" || d->ui_fade != "rest" || ++tutorial_ticks_ < 40) return;
+        if (d->state.is(game_state::paused) || d->ui_fade != cover_fade::rest ||
+            ++tutorial_ticks_ < 40)
+            return;
         tutorial_ticks_ = 0;
         const double roof = d->building_y1 - g.cam.y;
         tap(g, g.cam.w / 2, (roof + g.cam.h) / 2);

@@ -38,16 +38,15 @@ double centre(const game& gm) {
     return gm.cam.x + gm.cam.w / 2;
 }
 
-void ui_request_all(game& gm, std::initializer_list<ref<ui_element>> elements,
-                    std::string_view request) {
+void ui_post_all(game& gm, std::initializer_list<ref<ui_element>> elements, ui_request request) {
     for (ref<ui_element> e : elements)
-        ui_request(gm, e, request);
+        ui_post(gm, e, request);
 }
 
 } // namespace
 
-void ui_request(game& gm, ref<ui_element> element, std::string_view request) {
-    if (ui_element* e = gm.world.get(element)) e->state = std::string(request);
+void ui_post(game& gm, ref<ui_element> element, ui_request request) {
+    if (ui_element* e = gm.world.get(element)) e->state.post(request);
 }
 
 void ui_room_setup_common(game& gm) {
@@ -81,57 +80,57 @@ void ui_room_setup_title(game& gm) {
     ui_show_title(gm);
 }
 
-static void request_title(game& gm, std::string_view request) {
+static void request_title(game& gm, ui_request request) {
     round_state* d = gm.round();
     if (!d) return;
-    ui_request_all(gm,
-                   {d->menu_logo, d->btn_play, d->btn_gamecenter, d->btn_lanternworks, d->btn_shop},
-                   request);
+    ui_post_all(gm,
+                {d->menu_logo, d->btn_play, d->btn_gamecenter, d->btn_lanternworks, d->btn_shop},
+                request);
 }
 
 void ui_hide_title(game& gm) {
-    request_title(gm, "hide");
+    request_title(gm, ui_request::hide);
 }
 void ui_show_title(game& gm) {
-    request_title(gm, "show");
+    request_title(gm, ui_request::show);
 }
 
 void ui_open_pause(game& gm) {
     round_state* d = gm.round();
     if (!d) return;
     d->pause_menu = make<menu_pause>(gm, centre(gm), gm.cam.y);
-    ui_request_all(gm, {d->pause_menu, d->btn_p_back, d->btn_p_resume, d->btn_p_gamecenter},
-                   "show");
+    ui_post_all(gm, {d->pause_menu, d->btn_p_back, d->btn_p_resume, d->btn_p_gamecenter},
+                ui_request::show);
 }
 
 void ui_close_pause(game& gm) {
     round_state* d = gm.round();
     if (!d) return;
-    ui_request_all(gm, {d->pause_menu, d->btn_p_back, d->btn_p_resume, d->btn_p_gamecenter},
-                   "hide");
+    ui_post_all(gm, {d->pause_menu, d->btn_p_back, d->btn_p_resume, d->btn_p_gamecenter},
+                ui_request::hide);
 }
 
 void ui_open_game_over(game& gm) {
     round_state* d = gm.round();
     if (!d) return;
     d->game_over_menu = make<menu_game_over>(gm, centre(gm), gm.cam.y);
-    ui_request_all(gm, {d->game_over_menu, d->btn_go_back, d->btn_go_restart, d->btn_go_challenge},
-                   "show");
+    ui_post_all(gm, {d->game_over_menu, d->btn_go_back, d->btn_go_restart, d->btn_go_challenge},
+                ui_request::show);
 }
 
 void ui_open_shop(game& gm) {
     round_state* d = gm.round();
     if (!d) return;
     d->shop_menu = make<menu_shop>(gm, centre(gm), gm.cam.y);
-    ui_request_all(gm, {d->shop_menu, d->btn_shop_left, d->btn_shop_middle, d->btn_shop_right},
-                   "show");
+    ui_post_all(gm, {d->shop_menu, d->btn_shop_left, d->btn_shop_middle, d->btn_shop_right},
+                ui_request::show);
 }
 
 void ui_close_shop(game& gm) {
     round_state* d = gm.round();
     if (!d) return;
-    ui_request_all(gm, {d->shop_menu, d->btn_shop_left, d->btn_shop_middle, d->btn_shop_right},
-                   "hide");
+    ui_post_all(gm, {d->shop_menu, d->btn_shop_left, d->btn_shop_middle, d->btn_shop_right},
+                ui_request::hide);
 }
 
 void ui_show_achievements(game& gm) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ref.hpp"
+#include "world/states.hpp"
 
 #include <string_view>
 
@@ -10,8 +11,8 @@ namespace rf {
 class game;
 class ui_element;
 
-// Writes "show" or "hide" into the element's state; nothing when it is gone.
-void ui_request(game& gm, ref<ui_element> element, std::string_view request);
+// Asks the element to show or hide; nothing when it is gone.
+void ui_post(game& gm, ref<ui_element> element, ui_request request);
 
 // At every entry into the play room: the pause button, and the six panel buttons hidden below
 // the play screen.

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "platform/ref.hpp"
-
-#include <string>
+#include "world/states.hpp"
 
 namespace rf {
 
@@ -29,9 +28,9 @@ class menu_pause;
 class menu_shop;
 
 struct round_state {
-    // The game state, and the requests written into it for the director to answer in its next
-    // step ("cinematic", "shop", "shop character select", "pause", "unpause", "dead").
-    std::string state = "loading";
+    // The game state, and the request posted for the director to answer in its next step; the
+    // field "state" shows a waiting request in the state's place.
+    director_state state{game_state::loading};
     int pause = 0;
     int isOnTitleScreen = 1;
     int hasBeenPlayedOnce = 0;
@@ -61,7 +60,7 @@ struct round_state {
     double ad_button_offset = 42;
     double ui_ease_speed = 120;
     double ui_opacity_in_game = 0;
-    std::string ui_fade = "rest";
+    cover_fade ui_fade = cover_fade::rest;
     double ui_fade_alpha = 0;
 
     // Screen elements the director shows and hides; each reads as missing once it is gone.

@@ -2,6 +2,7 @@
 // animations, motion, collision and view tests.
 #include "platform/engine.hpp"
 #include "platform/num.hpp"
+#include "platform/state_request.hpp"
 
 #include <gtest/gtest.h>
 
@@ -506,6 +507,44 @@ TEST(random, seeded_and_in_range) {
         hits[a.choose(5)]++;
     for (int h : hits)
         EXPECT_GT(h, 850);
+}
+
+} // namespace
+
+enum class lamp { off, on };
+enum class lamp_request { none, flip };
+template <> struct enum_names<lamp> {
+    static constexpr std::array<std::pair<lamp, std::string_view>, 2> table{
+        {{lamp::off, "off"}, {lamp::on, "on"}}};
+};
+template <> struct enum_names<lamp_request> {
+    static constexpr std::array<std::pair<lamp_request, std::string_view>, 1> table{
+        {{lamp_request::flip, "flip"}}};
+};
+
+namespace {
+
+// A posted request stands in the state's place until its owner answers it, and only then does
+// the state answer is(); a text sets either as a script does, and a text nothing has is refused.
+TEST(state_request, a_waiting_request_stands_in_the_state_s_place) {
+    state_request<lamp, lamp_request> s(lamp::off);
+    EXPECT_EQ(s.text(), "off");
+    s.post(lamp_request::flip);
+    EXPECT_EQ(s.text(), "flip");
+    EXPECT_FALSE(s.is(lamp::off));
+    EXPECT_TRUE(s.pending(lamp_request::flip));
+    s.enter(lamp::on);
+    EXPECT_EQ(s.text(), "on");
+    EXPECT_TRUE(s.is(lamp::on));
+    EXPECT_FALSE(s.pending(lamp_request::flip));
+
+    EXPECT_TRUE(s.set_text("flip"));
+    EXPECT_TRUE(s.pending(lamp_request::flip));
+    EXPECT_TRUE(s.set_text("off")); // a state's text drops the waiting request
+    EXPECT_TRUE(s.is(lamp::off));
+    for (const char* t : {"dim", "", "none"})
+        EXPECT_FALSE(s.set_text(t)) << t;
+    EXPECT_EQ(s.text(), "off");
 }
 
 } // namespace
