@@ -1,6 +1,7 @@
 // The director: start-up, the platform and display, round statistics, room set-up, its fields.
 #include "director/control_game.hpp"
 
+#include "director/control_audio.hpp"
 #include "player/roster.hpp"
 #include "records/achievements.hpp"
 #include "records/save_store.hpp"
@@ -23,7 +24,7 @@ void control_game::on_create() {
     game& gm = g();
     // The first room entry happens inside this handler: the kinds placed there already find
     // the director.
-    gm.director_ref = ref();
+    gm.director_ref = rf::ref<round_state>(*this);
 
     // 1. Seed the generator (from the clock unless a seed was given on the command line).
     gm.rng.seed(gm.options.seed);
@@ -35,11 +36,12 @@ void control_game::on_create() {
     // 5. The character roster.
     rf_character_ini(gm);
     // 6. The intro's phase, the title-screen flags, the music controller and the state.
-    gm.glob.cinematic = "start";
+    gm.glob.cinematic = intro_phase::start;
     isOnTitleScreen = 1;
     pause = 0;
-    if (instance* a = gm.world.create("control_audio", 0, 0)) gm.audio_ref = a->ref();
-    state = "loading";
+    if (auto* a = room::as<control_audio>(gm.world.create("control_audio", 0, 0)))
+        gm.audio_ref = rf::ref<music_cues>(*a);
+    state.enter(game_state::loading);
     isTransitioning = 0;
     hasBeenPlayedOnce = 0;
     // 7. Building geometry, spawn band, round and cloud counters.
@@ -76,7 +78,7 @@ void control_game::on_create() {
     ui_ease_speed = 120;
     ui_opacity_in_game = 0;
     ui_opacity_speed_in_game = 0.1;
-    ui_fade = "rest";
+    ui_fade = cover_fade::rest;
     ui_fade_alpha = 0;
     ui_fade_amount = 0.05;
     // 15. Analytics.

@@ -9,6 +9,9 @@
 
 namespace rf {
 
+class ui_gesture_slide;
+class ui_gesture_tap;
+
 // The director holds the round state that the kinds read and write (world/round_state.hpp).
 class control_game : public instance, public round_state {
   public:
@@ -39,7 +42,8 @@ class control_game : public instance, public round_state {
     double ui_fade_amount = 0.05;
 
     // The tutorial's two hands.
-    instance_ref gesture_tap, gesture_slide;
+    rf::ref<ui_gesture_tap> gesture_tap;
+    rf::ref<ui_gesture_slide> gesture_slide;
 
     // Timers of the director.
     static constexpr int cinematic_timer = 0;

@@ -65,7 +65,7 @@ void control_game::on_draw() {
                 "SLIDE TO MOVE BOT");
         c->line(0, building_y1, gm.room_width(), building_y1, game_green);
     }
-    if (ui_fade != "rest")
+    if (ui_fade != cover_fade::rest)
         c->rect(cam.x - 100, cam.y - 100, cam.right() + 100, cam.bottom() + 100, black,
                 std::clamp(ui_fade_alpha, 0.0, 1.0));
 }

@@ -10,6 +10,7 @@
 #include "director/round_bot.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
+#include "ui/logo.hpp"
 #include "world/game.hpp"
 
 #include <string>
@@ -17,21 +18,22 @@
 namespace rf {
 
 void control_game::run_cinematic() {
-    if (state != "cinematic playing" || isTransitioning != 1 || hasBeenPlayedOnce != 0) return;
+    if (!state.is(game_state::cinematic_playing) || isTransitioning != 1 || hasBeenPlayedOnce != 0)
+        return;
     game& gm = g();
-    std::string& phase = gm.glob.cinematic;
-    if (phase == "start") {
+    intro_phase& phase = gm.glob.cinematic;
+    if (phase == intro_phase::start) {
         rf_music_switch(gm, "music_game", "music_menu");
         create_show_baddie(gm.cam.x + 50, gm.cam.bottom() + 50, -1);
         create_show_baddie(gm.cam.right() - 50, gm.cam.bottom() + 50, 1);
-        phase = "exclamation mark";
+        phase = intro_phase::exclamation_mark;
         set_timer(cinematic_timer, 1 * engine::tick_rate);
-    } else if (phase == "scroll") {
+    } else if (phase == intro_phase::scroll) {
         gm.cam.y -= 2;
     }
     if (num::le(gm.cam.y, 160)) {
         gm.cam.y = building_top_of_screen_offset;
-        state = "cinematic ended";
+        state.post(game_request::cinematic_ended);
         intro_handing_over_ = true;
         isOnTitleScreen = 0;
         isTransitioning = 0;
@@ -52,12 +54,12 @@ void control_game::create_show_baddie(double bx, double by, double facing) {
 }
 
 void control_game::run_cover() {
-    if (ui_fade == "out") {
+    if (ui_fade == cover_fade::out) {
         if (num::le(ui_fade_alpha, 1)) ui_fade_alpha += ui_fade_amount;
-        if (num::gt(ui_fade_alpha, 1)) ui_fade = "wait";
-    } else if (ui_fade == "in") {
+        if (num::gt(ui_fade_alpha, 1)) ui_fade = cover_fade::wait;
+    } else if (ui_fade == cover_fade::in) {
         if (num::ge(ui_fade_alpha, 0)) ui_fade_alpha -= ui_fade_amount;
-        if (num::lt(ui_fade_alpha, 0)) ui_fade = "rest";
+        if (num::lt(ui_fade_alpha, 0)) ui_fade = cover_fade::rest;
     }
 }
 
@@ -68,10 +70,10 @@ void control_game::on_timer(int n) {
         return;
     }
     if (n != cinematic_timer) return;
-    std::string& phase = gm.glob.cinematic;
-    if (phase == "exclamation mark") {
+    intro_phase& phase = gm.glob.cinematic;
+    if (phase == intro_phase::exclamation_mark) {
         // The logo is still sliding up out of the view: it goes at once, not when its slide ends.
-        if (instance* l = gm.world.get(menu_logo)) l->visible = 0;
+        if (logo* l = gm.world.get(menu_logo)) l->visible = 0;
         // Over the first bot the camera shows: the street bot (the roof bot comes first in
         // the room but is far above the title screen).
         auto in_view = [&](const player& pl) {
@@ -85,9 +87,9 @@ void control_game::on_timer(int n) {
         if (watched) gm.world.create<exclamation_mark>(watched->x, watched->y - 65);
         create_show_baddie(gm.cam.x + 100, gm.cam.bottom() + 50, -1);
         create_show_baddie(gm.cam.right() - 100, gm.cam.bottom() + 50, 1);
-        phase = "open door";
+        phase = intro_phase::open_door;
         set_timer(cinematic_timer, engine::tick_rate / 1.5);
-    } else if (phase == "open door") {
+    } else if (phase == intro_phase::open_door) {
         gm.world.each<exclamation_mark>([](exclamation_mark& m) { m.fade = 1; });
         gm.world.each<door>([](door& d) { d.animate = 1; });
     }

@@ -4,6 +4,7 @@
 #include "baddies/rf_baddie_random.hpp"
 #include "director/round_bot.hpp"
 #include "director/round_results.hpp"
+#include "director/ui_gesture.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "scenery/cloud.hpp"
@@ -28,44 +29,62 @@ void control_game::on_step() {
 
 void control_game::act_on_request() {
     game& gm = g();
-    if (state == "cinematic") {
-        isTransitioning = 1;
-        state = "cinematic playing";
-        ad_banner_add(gm, gm.glob.ad_banner_in_game);
-        ui_hide_title(gm);
-    } else if (state == "cinematic ended" || (state == "pause" && intro_handing_over_)) {
-        // The pause button comes into reach as the intro's camera nears the roof. A pause
-        // written over the intro's last request is dropped: the intro hands over as it should.
+    // The intro has ended: the tutorial opens. The pause button comes into reach as the intro's
+    // camera nears the roof; a pause written over the intro's last request is dropped, and the
+    // intro hands over as it should.
+    auto hand_over = [&] {
         intro_handing_over_ = false;
         rf_analytics_screen(gm, "Game - Playing");
-        state = "tutorial";
+        state.enter(game_state::tutorial);
         create_gestures();
-    } else if (state == "pause") {
-        // Likewise during the intro itself: pausing would strand it, so it runs on.
-        if (isTransitioning == 1) {
-            state = "cinematic playing";
+    };
+    switch (state.request()) {
+    case game_request::none:
+        return;
+    case game_request::cinematic:
+        isTransitioning = 1;
+        state.enter(game_state::cinematic_playing);
+        ad_banner_add(gm, gm.glob.ad_banner_in_game);
+        ui_hide_title(gm);
+        return;
+    case game_request::cinematic_ended:
+        hand_over();
+        return;
+    case game_request::pause:
+        if (intro_handing_over_) {
+            hand_over();
             return;
         }
-        state = "paused";
+        // During the intro itself a pause would strand it: the intro runs on.
+        if (isTransitioning == 1) {
+            state.enter(game_state::cinematic_playing);
+            return;
+        }
+        state.enter(game_state::paused);
         pause = 1;
         ui_open_pause(gm);
-    } else if (state == "unpause") {
-        state = "in game";
+        return;
+    case game_request::unpause:
+        state.enter(game_state::in_game);
         pause = 0;
         ui_close_pause(gm);
-    } else if (state == "dead") {
-        state = "game over";
+        return;
+    case game_request::dead:
+        state.enter(game_state::game_over);
         rf_round_results(gm);
-    } else if (state == "shop") {
+        return;
+    case game_request::shop:
         rf_analytics_screen(gm, "Menu - Shop");
-        state = "shopping";
+        state.enter(game_state::shopping);
         ui_hide_title(gm);
         ui_open_shop(gm);
-    } else if (state == "shop character select") {
+        return;
+    case game_request::shop_character_select:
         rf_analytics_screen(gm, "Menu - Main");
-        state = "main menu";
+        state.enter(game_state::main_menu);
         ui_close_shop(gm);
         ui_show_title(gm);
+        return;
     }
 }
 
@@ -79,15 +98,16 @@ void control_game::run_tutorial_dismissal() {
         p->tutorial = 0;
     // The hands go with the tutorial, however it ended.
     if (p && p->tutorial == 1) return;
-    if (instance* t = gm.world.get(gesture_tap)) gm.world.destroy(*t);
-    if (instance* s = gm.world.get(gesture_slide)) gm.world.destroy(*s);
-    gesture_tap = gesture_slide = {};
+    if (ui_gesture_tap* t = gm.world.get(gesture_tap)) gm.world.destroy(*t);
+    if (ui_gesture_slide* s = gm.world.get(gesture_slide)) gm.world.destroy(*s);
+    gesture_tap = {};
+    gesture_slide = {};
 }
 
 void control_game::run_round_loop() {
     game& gm = g();
     player* p = round_bot(gm);
-    if (!p || p->visible == 0 || p->tutorial != 0 || state == "paused") {
+    if (!p || p->visible == 0 || p->tutorial != 0 || state.is(game_state::paused)) {
         if (num::ge(ui_opacity_in_game, 0)) ui_opacity_in_game -= ui_opacity_speed_in_game;
         return;
     }
@@ -122,11 +142,10 @@ void control_game::spawn_cloud() {
 void control_game::create_gestures() {
     game& gm = g();
     double top = gm.cam.y;
-    gesture_tap = gm.world.create("ui_gesture_tap", rf_center_x() - 85, top + 140)->ref();
-    gesture_slide = gm.world
-                        .create("ui_gesture_slide", rf_center_x() + 85,
-                                top + 160 + (gm.glob.screen_height - 160) / 2.0)
-                        ->ref();
+    gesture_tap =
+        rf::ref<ui_gesture_tap>(gm.world.create<ui_gesture_tap>(rf_center_x() - 85, top + 140));
+    gesture_slide = rf::ref<ui_gesture_slide>(gm.world.create<ui_gesture_slide>(
+        rf_center_x() + 85, top + 160 + (gm.glob.screen_height - 160) / 2.0));
 }
 
 } // namespace rf

@@ -29,7 +29,7 @@ void door::on_animation_end() {
     } else {
         frame = 0;
         frame_speed = 0;
-        game_of(*this).glob.cinematic = "scroll";
+        game_of(*this).glob.cinematic = intro_phase::scroll;
     }
 }
 

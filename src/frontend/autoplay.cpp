@@ -6,6 +6,8 @@
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "scenery/barrier.hpp"
+#include "ui/btn_go_restart.hpp"
+#include "ui/btn_play.hpp"
 #include "ui/button.hpp"
 #include "world/game.hpp"
 
@@ -23,16 +25,16 @@ void autoplay::tap(game& g, double sx, double sy) {
 }
 
 // A player waits until a button has slid into place before pressing it.
-void autoplay::tap_when_settled(game& g, std::int64_t button_id) {
+void autoplay::tap_when_settled(game& g, ref<button> target) {
     const control_game* d = director_of(g);
-    button* b = g.world.get<button>(instance_ref{button_id});
-    if (!b || !d || b->visible == 0 || b->btn_disable != 0 || b->state != "visible" ||
-        d->ui_fade != "rest") {
+    button* b = g.world.get(target);
+    if (!b || !d || b->visible == 0 || b->btn_disable != 0 || !b->state.is(ui_state::visible) ||
+        d->ui_fade != cover_fade::rest) {
         settle_id_ = -1;
         return;
     }
-    if (settle_id_ != button_id || !num::eq(settle_y_, b->y)) {
-        settle_id_ = button_id;
+    if (settle_id_ != target.id || !num::eq(settle_y_, b->y)) {
+        settle_id_ = target.id;
         settle_y_ = b->y;
         settle_ticks_ = 0;
         return;
@@ -77,20 +79,23 @@ void autoplay::before_tick(game& g) {
     player* p = g.world.first<player>();
     if (d->isOnTitleScreen == 1) {
         lift_everything(g);
-        if (d->state == "loading" || d->state == "main menu") tap_when_settled(g, d->btn_play.id);
+        if (d->state.is(game_state::loading) || d->state.is(game_state::main_menu))
+            tap_when_settled(g, d->btn_play);
         return;
     }
     if (!p) return;
     if (p->dead == 1 || p->visible == 0) {
         lift_everything(g);
         if (p->dead == 1) record_round(g, *d, *p);
-        tap_when_settled(g, d->btn_go_restart.id);
+        tap_when_settled(g, d->btn_go_restart);
         return;
     }
     if (p->tutorial == 1) {
         lift_everything(g);
         // Read the card for a moment, then tap below the roof line, where a tap throws nothing.
-        if (d->state == "paused" || d->ui_fade != "rest" || ++tutorial_ticks_ < 40) return;
+        if (d->state.is(game_state::paused) || d->ui_fade != cover_fade::rest ||
+            ++tutorial_ticks_ < 40)
+            return;
         tutorial_ticks_ = 0;
         const double roof = d->building_y1 - g.cam.y;
         tap(g, g.cam.w / 2, (roof + g.cam.h) / 2);

@@ -2,6 +2,8 @@
 // of long rounds headless.
 #pragma once
 
+#include "platform/ref.hpp"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,7 @@ namespace rf {
 class game;
 class control_game;
 class player;
+class button;
 
 class autoplay {
   public:
@@ -40,7 +43,7 @@ class autoplay {
     void play(game& g, control_game& d, player& p);
     double aim_x(game& g, const control_game& d, std::optional<double> aim) const;
     void hold_throw(game& g, const control_game& d, bool lift);
-    void tap_when_settled(game& g, std::int64_t button_id);
+    void tap_when_settled(game& g, ref<button> target);
     void tap(game& g, double sx, double sy);
     void lift_everything(game& g);
     void steer(game& g, player& p, double target_x, double steer_y);

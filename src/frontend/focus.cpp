@@ -11,8 +11,9 @@ namespace rf {
 bool request_focus_pause(game& gm) {
     control_game* d = director_of(gm);
     if (!d || d->isOnTitleScreen == 1 || d->pause == 1) return false;
-    if (d->state == "cinematic playing" || d->state == "cinematic ended" || d->state == "pause" ||
-        d->state == "paused")
+    if (d->state.is(game_state::cinematic_playing) ||
+        d->state.pending(game_request::cinematic_ended) || d->state.pending(game_request::pause) ||
+        d->state.is(game_state::paused))
         return false;
     auto* b = gm.world.get<btn_ig_pause>(d->btn_ig_pause);
     if (!b || b->btn_disable == 1) return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/color.hpp"
+#include "platform/named_enum.hpp"
 
 #include <cstdint>
 #include <string>
@@ -15,6 +16,33 @@ struct instance_ref {
     bool empty() const { return id < 0; }
 };
 
+// A field kept as a value of its own type (a named enum, a state with its pending request) that
+// the dump shows and scripts set as a text.
+class text_field {
+  public:
+    virtual std::string_view text() const = 0;
+    // False, changing nothing, when no value has that text.
+    virtual bool set_text(std::string_view t) = 0;
+
+  protected:
+    ~text_field() = default;
+};
+
+// A named enum seen as a text field.
+template <named_enum E> class enum_text final : public text_field {
+  public:
+    explicit enum_text(E& e) : e_(e) {}
+    std::string_view text() const override { return name_of(e_); }
+    bool set_text(std::string_view t) override {
+        auto v = named<E>(t);
+        if (v) e_ = *v;
+        return v.has_value();
+    }
+
+  private:
+    E& e_;
+};
+
 class field_visitor {
   public:
     virtual ~field_visitor() = default;
@@ -23,6 +51,16 @@ class field_visitor {
     virtual void field(std::string_view name, std::string& v) = 0;
     virtual void field(std::string_view name, color& v) = 0;
     virtual void field(std::string_view name, instance_ref& v) = 0;
+    // Seen as a text field by default: written back only when the text changed.
+    virtual void field(std::string_view name, text_field& v) {
+        std::string copy(v.text());
+        field(name, copy);
+        if (copy != v.text()) v.set_text(copy);
+    }
+    template <named_enum E> void field(std::string_view name, E& e) {
+        enum_text<E> t(e);
+        field(name, static_cast<text_field&>(t));
+    }
     // Fields with no setter (derived or read-only values) are dumped only.
     virtual void read_only(std::string_view name, double v) {
         double copy = v;

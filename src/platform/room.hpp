@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/instance.hpp"
+#include "platform/ref.hpp"
 #include "platform/registry.hpp"
 #include "platform/room_layout.hpp"
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -33,15 +35,21 @@ class room {
 
     instance* get(instance_ref r) const;
     template <class K> K* get(instance_ref r) const { return as<K>(get(r)); }
+    template <class K> K* get(ref<K> r) const { return as<K>(get(instance_ref(r))); }
     // Counts the events after which get() may answer differently for some reference
     // (creations, destructions, changes of kind), for lookups that remember their answer.
     std::uint64_t changes() const { return changes_; }
 
-    // `p` as a K, or nullptr: what dynamic_cast answers, asked once per kind.
+    // `p` as a K, or nullptr: what dynamic_cast answers, asked once per kind. K may also be a
+    // face some kinds show besides instance (a struct they derive from as well).
     template <class K> static K* as(instance* p) {
         if (!p) return nullptr;
         if (!p->kind_) return dynamic_cast<K*>(p);
-        return p->kind_->template makes<K>(p) ? static_cast<K*>(p) : nullptr;
+        if (!p->kind_->template makes<K>(p)) return nullptr;
+        if constexpr (std::is_base_of_v<instance, K>)
+            return static_cast<K*>(p);
+        else
+            return dynamic_cast<K*>(p);
     }
 
     // Instances of K and of every kind derived from it, in creation order, live ones only.

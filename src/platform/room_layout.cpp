@@ -147,6 +147,11 @@ class setter final : public field_visitor {
         ok = id.has_value();
         if (ok) v.id = *id;
     }
+    void field(std::string_view n, text_field& v) override {
+        if (n != name_) return;
+        found = true;
+        ok = v.set_text(value_);
+    }
     void read_only(std::string_view n, double) override {
         if (n == name_) found = true;
     }

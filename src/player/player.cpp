@@ -54,7 +54,7 @@ void player::on_step() {
     if (num::gt(laser, 0)) laser -= 1 / engine::tick_rate;
 
     if (die == 1 && dead == 0) {
-        d->state = "dead";
+        d->state.post(game_request::dead);
         visible = 0;
         dead = 1;
         if (music_cues* m = gm.music()) m->game_over = 1;

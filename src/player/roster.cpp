@@ -103,10 +103,10 @@ void rf_character_unlock_tmnt_red(game& gm) {
 
 void rf_character_update(game& gm) {
     // Collected first: a change of kind replaces the instance in the room's list.
-    std::vector<instance_ref> bots;
-    gm.world.each<player>([&](player& p) { bots.push_back(p.ref()); });
-    for (instance_ref r : bots)
-        if (instance* i = gm.world.get(r)) gm.world.change_kind(*i, gm.glob.bot_object);
+    std::vector<ref<player>> bots;
+    gm.world.each<player>([&](player& p) { bots.emplace_back(p); });
+    for (ref<player> r : bots)
+        if (player* p = gm.world.get(r)) gm.world.change_kind(*p, gm.glob.bot_object);
 }
 
 } // namespace rf

@@ -3,6 +3,7 @@
 
 #include "platform/num.hpp"
 #include "records/save_store.hpp"
+#include "ui/btn_gamecenter.hpp"
 #include "ui/button.hpp"
 #include "ui/logo.hpp"
 #include "ui/text_helpers.hpp"
@@ -167,14 +168,14 @@ achievements_screen::placement achievements_screen::place() const {
     const double pitch = row_pitch(cam.h - 2 * screen_margin);
     const placement centred{cam.y + std::round((cam.h - panel_height(pitch)) / 2), pitch};
     const round_state* d = gm.round();
-    const logo* l = d ? gm.world.get<logo>(d->menu_logo) : nullptr;
+    const logo* l = d ? gm.world.get(d->menu_logo) : nullptr;
     const sprite* art = l ? l->get_sprite() : nullptr;
     if (!art || l->visible == 0 || art->bbox.empty()) return centred;
     // The title's logo and its bottom row of buttons, where they come to rest whether or not
     // their slides have ended.
     const double logo_bottom = l->tween_y_show - art->origin_y + art->bbox.bottom + 1;
     if (centred.top >= logo_bottom + screen_margin) return centred;
-    const button* b = gm.world.get<button>(d->btn_gamecenter);
+    const button* b = gm.world.get(d->btn_gamecenter);
     const sprite* body = b ? b->get_sprite() : nullptr;
     if (body && b->visible == 1)
         if (auto between =

@@ -18,8 +18,8 @@ void btn_go_back::leave() {
     round_state* d = gm.round();
     d->hasBeenPlayedOnce = 0;
     d->isOnTitleScreen = 1;
-    d->state = "main menu";
-    gm.glob.cinematic = "start";
+    d->state.enter(game_state::main_menu);
+    gm.glob.cinematic = intro_phase::start;
     ad_banner_remove(gm);
     gm.world.request_restart();
 }

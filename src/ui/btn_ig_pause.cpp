@@ -15,7 +15,7 @@ void btn_ig_pause::on_create() {
     btn_y_hide = y;
     set_shown_y(y);
     reset_throw = 0;
-    state = "show"; // it stands where it was made and appears in its first step
+    state.post(ui_request::show); // it stands where it was made and appears in its first step
 }
 
 void btn_ig_pause::button_step() {
@@ -43,13 +43,16 @@ void btn_ig_pause::button_step() {
         btn_disable = 1;
         // The climbing camera of the intro brings the button into reach; a pause then would
         // stop the intro for good, so it is not asked for until the intro has handed over.
-        if (d->state != "cinematic playing" && d->state != "cinematic ended") d->state = "pause";
+        if (!d->state.is(game_state::cinematic_playing) &&
+            !d->state.pending(game_request::cinematic_ended))
+            d->state.post(game_request::pause);
         if (reset_throw == 1) {
             reset_throw = 0;
             if (p) p->can_throw = 1;
         }
     }
-    if (btn_disable == 1 && d->pause == 0 && d->state != "pause" && d->state != "paused")
+    if (btn_disable == 1 && d->pause == 0 && !d->state.pending(game_request::pause) &&
+        !d->state.is(game_state::paused))
         btn_disable = 0;
 }
 

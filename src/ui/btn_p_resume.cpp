@@ -14,7 +14,7 @@ void btn_p_resume::on_create() {
 }
 
 void btn_p_resume::action() {
-    if (round_state* d = game_of(*this).round()) d->state = "unpause";
+    if (round_state* d = game_of(*this).round()) d->state.post(game_request::unpause);
 }
 
 } // namespace rf

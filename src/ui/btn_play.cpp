@@ -17,7 +17,7 @@ void btn_play::on_create() {
 }
 
 void btn_play::action() {
-    if (round_state* d = game_of(*this).round()) d->state = "cinematic";
+    if (round_state* d = game_of(*this).round()) d->state.post(game_request::cinematic);
 }
 
 } // namespace rf

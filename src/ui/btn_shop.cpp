@@ -13,7 +13,7 @@ void btn_shop::on_create() {
 }
 
 void btn_shop::action() {
-    if (round_state* d = game_of(*this).round()) d->state = "shop";
+    if (round_state* d = game_of(*this).round()) d->state.post(game_request::shop);
 }
 
 } // namespace rf

@@ -41,7 +41,7 @@ void btn_shop_middle::action() {
     gl.coins = sc_get(gm.save, "currency", "coins").as_number();
     sc_close(gm.save);
     if (gl.bot_unlocked == 1) {
-        if (round_state* d = gm.round()) d->state = "shop character select";
+        if (round_state* d = gm.round()) d->state.post(game_request::shop_character_select);
         sc_open(gm.save, "rivetfall");
         sc_set(gm.save, "characters", "current", gl.characters_current);
         sc_close(gm.save);

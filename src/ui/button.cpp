@@ -32,7 +32,7 @@ void button::on_create() {
     set_shown_y(gm.cam.y + gm.cam.h - 32);
     offset = 6;
     offset_hover = offset + btn_y_hover_offset;
-    state = "fresh";
+    state.enter(ui_state::fresh);
     visible = 0;
 }
 

@@ -17,7 +17,7 @@ void cover_button::action() {
     round_state* d = game_of(*this).round();
     if (!d || btn_action_fade != 0) return; // a second press only clicks
     btn_action_fade = 1;
-    d->ui_fade = "out";
+    d->ui_fade = cover_fade::out;
     d->ui_fade_alpha = 0;
 }
 
@@ -25,7 +25,7 @@ void cover_button::button_step() {
     button::button_step();
     round_state* d = game_of(*this).round();
     if (d && btn_action_fade == 1 && num::ge(d->ui_fade_alpha, 1)) {
-        d->ui_fade = "in";
+        d->ui_fade = cover_fade::in;
         leave();
     }
 }

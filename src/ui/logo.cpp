@@ -15,7 +15,7 @@ void logo::on_create() {
     frame_speed = 0;
     tween_y_hide = y;
     tween_y_show = gm.cam.y + 40;
-    state = "fresh";
+    state.enter(ui_state::fresh);
     visible = 0;
 }
 

@@ -24,7 +24,7 @@ void menu_parent::on_create() {
     menu_title = "n/a";
     tween_y_hide = gm.cam.y;
     tween_y_show = gm.cam.y + menu_height;
-    state = "fresh";
+    state.enter(ui_state::fresh);
     update_geometry();
 }
 
@@ -49,7 +49,7 @@ box menu_parent::collision_box() const {
 }
 
 void menu_parent::on_outside_view() {
-    if (state == "hidden") game_of(*this).world.destroy(*this);
+    if (state.is(ui_state::hidden)) game_of(*this).world.destroy(*this);
 }
 
 void menu_parent::on_draw() {

@@ -1,16 +1,18 @@
 // The screens as the director opens and closes them: which elements it creates, shows and hides.
 #pragma once
 
-#include "platform/fields.hpp"
+#include "platform/ref.hpp"
+#include "world/states.hpp"
 
 #include <string_view>
 
 namespace rf {
 
 class game;
+class ui_element;
 
-// Writes "show" or "hide" into the element's state; nothing when it is gone.
-void ui_request(game& gm, instance_ref element, std::string_view request);
+// Asks the element to show or hide; nothing when it is gone.
+void ui_post(game& gm, ref<ui_element> element, ui_request request);
 
 // At every entry into the play room: the pause button, and the six panel buttons hidden below
 // the play screen.

@@ -12,21 +12,22 @@ double ui_element::ease_ticks() const {
 }
 
 void ui_element::take_request() {
-    if (state == "show") {
-        state = "visible";
-        taken_ = "show";
+    if (state.pending(ui_request::show)) {
+        state.enter(ui_state::visible);
+        taken_ = ui_request::show;
         if (follows_requests()) visible = 1;
         slide(hidden_y(), shown_y(), ease_ticks());
-    } else if (state == "hide") {
-        state = "hidden";
-        taken_ = "hide";
+    } else if (state.pending(ui_request::hide)) {
+        state.enter(ui_state::hidden);
+        taken_ = ui_request::hide;
         slide(shown_y(), hidden_y(), ease_ticks());
     }
 }
 
 void ui_element::slide(double from, double to, double ticks) {
     game_of(*this).animations.start(*this, y, from, to, ticks, [this] {
-        if (follows_requests() && !taken_.empty()) visible = taken_ == "show" ? 1 : 0;
+        if (follows_requests() && taken_ != ui_request::none)
+            visible = taken_ == ui_request::show ? 1 : 0;
     });
 }
 

@@ -2,20 +2,19 @@
 #pragma once
 
 #include "platform/instance.hpp"
-
-#include <string>
+#include "world/states.hpp"
 
 namespace rf {
 
 class game;
 
-// An element rests where it was created ("fresh") until the director writes "show" or "hide"
-// into its state; it then slides itself between its hidden and shown y.
+// An element rests where it was created ("fresh") until the director posts "show" or "hide" to
+// its state (ui_post); it then slides itself between its hidden and shown y.
 class ui_element : public instance {
   public:
     void fields(field_visitor& v) override;
 
-    std::string state = "fresh"; // "fresh", "show", "visible", "hide", "hidden"
+    element_state state{ui_state::fresh};
 
   protected:
     virtual double hidden_y() const = 0;
@@ -31,7 +30,7 @@ class ui_element : public instance {
     // The length of every show and hide slide, from the director.
     double ease_ticks() const;
 
-    std::string taken_; // the latest request taken up; empty before the first
+    ui_request taken_ = ui_request::none; // the latest request taken up
 };
 
 } // namespace rf

@@ -31,7 +31,7 @@ void game::start() {
 }
 
 round_state* game::find_round() const {
-    round_ = dynamic_cast<round_state*>(world.get(director_ref));
+    round_ = world.get(director_ref);
     round_id_ = director_ref.id;
     round_at_ = world.changes();
     return round_;

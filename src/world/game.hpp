@@ -33,7 +33,7 @@ class game : public engine {
         return r && r->pause == 1;
     }
     // What the music controller is told; null while there is none.
-    music_cues* music() const { return dynamic_cast<music_cues*>(world.get(audio_ref)); }
+    music_cues* music() const { return world.get(audio_ref); }
 
     // State that belongs to one subsystem (the roster, the achievement tables, ...): one T per
     // game, made on first use, so no subsystem needs a global.
@@ -45,8 +45,8 @@ class game : public engine {
 
     rf::globals glob;
     save_store save;
-    instance_ref director_ref;
-    instance_ref audio_ref;
+    ref<round_state> director_ref; // the director, seen as the round state it holds
+    ref<music_cues> audio_ref;     // the music controller, seen as what it is told
 
   private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;

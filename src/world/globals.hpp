@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/fields.hpp"
+#include "world/states.hpp"
 
 #include <string>
 
@@ -24,8 +25,8 @@ struct globals final : has_fields {
     double audio_sound_effects_volume = 0.5;
 
     int ads_disabled = 0;
-    double coins = 0;                // mirrors "currency"/"coins" of the save file
-    std::string cinematic = "start"; // the intro's phase
+    double coins = 0; // mirrors "currency"/"coins" of the save file
+    intro_phase cinematic = intro_phase::start;
 
     // The character roster's globals.
     int characters_count = 0;

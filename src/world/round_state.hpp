@@ -3,16 +3,34 @@
 // game::round() and never the director itself.
 #pragma once
 
-#include "platform/fields.hpp"
-
-#include <string>
+#include "platform/ref.hpp"
+#include "world/states.hpp"
 
 namespace rf {
 
+class btn_gamecenter;
+class btn_go_back;
+class btn_go_challenge;
+class btn_go_restart;
+class btn_ig_pause;
+class btn_lanternworks;
+class btn_p_back;
+class btn_p_gamecenter;
+class btn_p_resume;
+class btn_play;
+class btn_shop;
+class btn_shop_left;
+class btn_shop_middle;
+class btn_shop_right;
+class logo;
+class menu_game_over;
+class menu_pause;
+class menu_shop;
+
 struct round_state {
-    // The game state, and the requests written into it for the director to answer in its next
-    // step ("cinematic", "shop", "shop character select", "pause", "unpause", "dead").
-    std::string state = "loading";
+    // The game state, and the request posted for the director to answer in its next step; the
+    // field "state" shows a waiting request in the state's place.
+    director_state state{game_state::loading};
     int pause = 0;
     int isOnTitleScreen = 1;
     int hasBeenPlayedOnce = 0;
@@ -42,15 +60,28 @@ struct round_state {
     double ad_button_offset = 42;
     double ui_ease_speed = 120;
     double ui_opacity_in_game = 0;
-    std::string ui_fade = "rest";
+    cover_fade ui_fade = cover_fade::rest;
     double ui_fade_alpha = 0;
 
     // Screen elements the director shows and hides; each reads as missing once it is gone.
-    instance_ref btn_ig_pause, btn_p_back, btn_p_resume, btn_p_gamecenter;
-    instance_ref btn_go_back, btn_go_restart, btn_go_challenge;
-    instance_ref menu_logo, btn_play, btn_gamecenter, btn_lanternworks, btn_shop;
-    instance_ref btn_shop_left, btn_shop_middle, btn_shop_right;
-    instance_ref pause_menu, game_over_menu, shop_menu;
+    ref<rf::btn_ig_pause> btn_ig_pause;
+    ref<rf::btn_p_back> btn_p_back;
+    ref<rf::btn_p_resume> btn_p_resume;
+    ref<rf::btn_p_gamecenter> btn_p_gamecenter;
+    ref<rf::btn_go_back> btn_go_back;
+    ref<rf::btn_go_restart> btn_go_restart;
+    ref<rf::btn_go_challenge> btn_go_challenge;
+    ref<logo> menu_logo;
+    ref<rf::btn_play> btn_play;
+    ref<rf::btn_gamecenter> btn_gamecenter;
+    ref<rf::btn_lanternworks> btn_lanternworks;
+    ref<rf::btn_shop> btn_shop;
+    ref<rf::btn_shop_left> btn_shop_left;
+    ref<rf::btn_shop_middle> btn_shop_middle;
+    ref<rf::btn_shop_right> btn_shop_right;
+    ref<menu_pause> pause_menu;
+    ref<menu_game_over> game_over_menu;
+    ref<menu_shop> shop_menu;
 
   protected:
     ~round_state() = default; // held by the director, never alone

@@ -152,7 +152,7 @@ TEST(baddie_escape, escaping_over_the_roof_ends_the_round_once_and_debris_there_
     t.tick(); // the bot's step acts on its death
     EXPECT_EQ(p.dead, 1);
     EXPECT_EQ(p.visible, 0);
-    EXPECT_EQ(t.director().state, "dead");
+    EXPECT_EQ(t.director().state.text(), "dead");
     EXPECT_EQ(t.g->world.count_of("bot_parts"), 0); // flung off above the view
     if (instance* audio = t.g->world.first_of("control_audio")) {
         EXPECT_EQ(baddie_game::number(*audio, "game_over"), 1);

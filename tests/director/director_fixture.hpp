@@ -68,7 +68,7 @@ struct director_fixture {
     // What the panels' back and restart buttons do: close the black cover, and once the screen
     // is black open it again and leave the round (the restart keeps the state as it is).
     int close_cover() {
-        d().ui_fade = "out";
+        d().ui_fade = cover_fade::out;
         d().ui_fade_alpha = 0;
         int ticks = 0;
         while (d().ui_fade_alpha < 1 - 1e-5 && ticks < 100) {
@@ -78,16 +78,16 @@ struct director_fixture {
         return ticks;
     }
     void leave_by_restart() {
-        d().ui_fade = "in";
+        d().ui_fade = cover_fade::in;
         g->world.request_restart();
         tick();
     }
     void leave_by_back() {
-        d().ui_fade = "in";
+        d().ui_fade = cover_fade::in;
         d().hasBeenPlayedOnce = 0;
         d().isOnTitleScreen = 1;
-        d().state = "main menu";
-        g->glob.cinematic = "start";
+        d().state.enter(game_state::main_menu);
+        g->glob.cinematic = intro_phase::start;
         g->world.request_restart();
         tick();
     }

@@ -37,14 +37,14 @@ TEST(intro_door, the_bot_behind_the_closed_door_does_not_show) {
             if (p.y > f.d().building_y2) street = &p;
         });
         ASSERT_NE(street, nullptr);
-        f.d().state = "cinematic";
+        f.d().state.post(game_request::cinematic);
         f.tick();
         // On the street, in front of the door, the bot is in the picture.
         EXPECT_FALSE(bot_leaves_no_trace(*f.g, *street));
-        for (int t = 0; t < 600 && f.g->glob.cinematic != "scroll"; ++t)
+        for (int t = 0; t < 600 && f.g->glob.cinematic != intro_phase::scroll; ++t)
             f.tick();
         // The first tick of the climb: the camera has not moved yet and the bot is still there.
-        ASSERT_EQ(f.g->glob.cinematic, "scroll");
+        ASSERT_EQ(f.g->glob.cinematic, intro_phase::scroll);
         ASSERT_TRUE(f.g->world.get(street->ref()));
         EXPECT_EQ(street->depth, 100);
         EXPECT_TRUE(bot_leaves_no_trace(*f.g, *street));

@@ -12,16 +12,16 @@ TEST(music, each_situation_has_its_track_and_none_restarts) {
         return f.music.playing.size() == 1 && f.music.is_playing(track);
     };
     EXPECT_TRUE(only("music_menu")) << "title screen";
-    f.d().state = "cinematic";
+    f.d().state.post(game_request::cinematic);
     f.tick();
     EXPECT_TRUE(only("music_game")) << "intro";
-    while (f.d().state != "tutorial")
+    while (f.d().state.text() != "tutorial")
         f.tick();
     f.release();
     f.tick(10);
-    f.d().state = "pause";
+    f.d().state.post(game_request::pause);
     f.tick(10);
-    f.d().state = "unpause";
+    f.d().state.post(game_request::unpause);
     f.tick(10);
     EXPECT_TRUE(only("music_game")) << "round and pause";
     EXPECT_EQ(f.plays_of("music_game"), 1) << "never restarted from the intro on";

@@ -84,9 +84,9 @@ TEST(round_loop, releases_on_the_title_screen_and_in_the_intro_leave_the_tutoria
     f.release();
     f.tick();
     EXPECT_EQ(f.bot().tutorial, 1) << "title screen";
-    f.d().state = "cinematic";
+    f.d().state.post(game_request::cinematic);
     f.tick(100);
-    ASSERT_EQ(f.d().state, "cinematic playing");
+    ASSERT_EQ(f.d().state.text(), "cinematic playing");
     f.release();
     f.tick();
     EXPECT_EQ(f.bot().tutorial, 1) << "intro";
@@ -98,15 +98,15 @@ TEST(round_loop, the_hud_fades_out_in_a_pause_and_back_in_after) {
     f.start_round();
     f.tick(20);
     EXPECT_GT(f.d().ui_opacity_in_game, 1 - 1e-9);
-    f.d().state = "pause";
+    f.d().state.post(game_request::pause);
     f.tick();
     double stopped_at = f.d().round_time;
     f.tick(20);
     EXPECT_EQ(f.d().round_time, stopped_at) << "the clock stands still while paused";
     EXPECT_LT(f.d().ui_opacity_in_game, 0);
-    f.d().state = "unpause";
+    f.d().state.post(game_request::unpause);
     f.tick(10);
-    EXPECT_EQ(f.d().state, "in game");
+    EXPECT_EQ(f.d().state.text(), "in game");
     EXPECT_NEAR(f.d().ui_opacity_in_game, 0.9, 0.11);
     EXPECT_GT(f.d().round_time, stopped_at);
 }

@@ -52,7 +52,7 @@ struct results_fixture {
         g->glob.bot_name = s.bot_name;
         const std::size_t games_from = g->games.log.entries().size();
         const std::size_t events_from = g->analytics.log.entries().size();
-        d.state = "game over";
+        d.state.enter(game_state::game_over);
         rf_round_results(*g);
         posts p;
         const auto& games = g->games.log.entries();

@@ -28,23 +28,23 @@ TEST(state_machine, requests_are_answered_in_the_next_director_step) {
     director_fixture f;
     f.start_round();
     for (auto r : table) {
-        f.d().state = r.request;
+        ASSERT_TRUE(f.d().state.set_text(r.request)); // as a script's set writes it
         f.tick();
-        EXPECT_EQ(f.d().state, r.resting) << r.request;
+        EXPECT_EQ(f.d().state.text(), r.resting) << r.request;
         EXPECT_EQ(f.d().pause, r.pause) << r.request;
     }
 }
 
 TEST(state_machine, the_shop_requests_send_their_screen_views) {
     director_fixture f;
-    f.d().state = "shop";
+    f.d().state.post(game_request::shop);
     f.tick();
-    EXPECT_EQ(f.d().state, "shopping");
+    EXPECT_EQ(f.d().state.text(), "shopping");
     EXPECT_EQ(screen_views(*f.g, "Menu - Shop"), 1);
     int mains = screen_views(*f.g, "Menu - Main");
-    f.d().state = "shop character select";
+    f.d().state.post(game_request::shop_character_select);
     f.tick();
-    EXPECT_EQ(f.d().state, "main menu");
+    EXPECT_EQ(f.d().state.text(), "main menu");
     EXPECT_EQ(screen_views(*f.g, "Menu - Main"), mains + 1);
 }
 
@@ -52,15 +52,15 @@ TEST(state_machine, the_black_cover_closes_in_twenty_ticks_and_opens_again) {
     director_fixture f;
     f.start_round();
     EXPECT_EQ(f.close_cover(), 20);
-    EXPECT_EQ(f.d().ui_fade, "out");
+    EXPECT_EQ(f.d().ui_fade, cover_fade::out);
     f.tick(2);
-    EXPECT_EQ(f.d().ui_fade, "wait");
+    EXPECT_EQ(f.d().ui_fade, cover_fade::wait);
     double held = f.d().ui_fade_alpha;
     f.tick(5);
     EXPECT_EQ(f.d().ui_fade_alpha, held) << "the cover waits for the button";
-    f.d().ui_fade = "in";
+    f.d().ui_fade = cover_fade::in;
     int ticks = 0;
-    while (f.d().ui_fade != "rest" && ticks < 100) {
+    while (f.d().ui_fade != cover_fade::rest && ticks < 100) {
         f.tick();
         ++ticks;
     }
@@ -72,51 +72,51 @@ TEST(state_machine, restart_keeps_game_over_and_opens_a_new_round_in_its_tutoria
     director_fixture f;
     f.start_round();
     f.d().points = 500;
-    f.d().state = "dead";
+    f.d().state.post(game_request::dead);
     f.tick();
-    ASSERT_EQ(f.d().state, "game over");
+    ASSERT_EQ(f.d().state.text(), "game over");
     f.close_cover();
     int playing = screen_views(*f.g, "Game - Playing");
     f.leave_by_restart();
-    EXPECT_EQ(f.d().state, "game over");
+    EXPECT_EQ(f.d().state.text(), "game over");
     EXPECT_EQ(screen_views(*f.g, "Game - Playing"), playing + 1);
     EXPECT_EQ(f.d().points, 0) << "the statistics are reset at the room entry";
     EXPECT_EQ(f.g->cam.y, 160);
     EXPECT_EQ(f.bot().tutorial, 1);
     EXPECT_EQ(f.g->world.count_of("ui_gesture_tap"), 1);
-    EXPECT_EQ(f.d().ui_fade, "in") << "the cover opens over the new round";
+    EXPECT_EQ(f.d().ui_fade, cover_fade::in) << "the cover opens over the new round";
     // The new round runs like any other, and the next death asks for the results again.
     f.release();
     f.tick();
     EXPECT_GT(f.d().round_time, 0);
-    f.d().state = "dead";
+    f.d().state.post(game_request::dead);
     f.tick();
-    EXPECT_EQ(f.d().state, "game over");
+    EXPECT_EQ(f.d().state.text(), "game over");
 }
 
 TEST(state_machine, back_returns_to_the_title_screen) {
     director_fixture f;
     f.start_round();
-    f.d().state = "pause";
+    f.d().state.post(game_request::pause);
     f.tick();
     f.close_cover();
     int mains = screen_views(*f.g, "Menu - Main");
     f.leave_by_back();
-    EXPECT_EQ(f.d().state, "main menu");
+    EXPECT_EQ(f.d().state.text(), "main menu");
     EXPECT_EQ(f.d().pause, 0);
     EXPECT_EQ(f.d().isOnTitleScreen, 1);
     EXPECT_EQ(f.d().hasBeenPlayedOnce, 0);
-    EXPECT_EQ(f.g->glob.cinematic, "start");
+    EXPECT_EQ(f.g->glob.cinematic, intro_phase::start);
     EXPECT_EQ(screen_views(*f.g, "Menu - Main"), mains + 1);
     EXPECT_EQ(f.g->cam.y, f.g->room_height() - f.g->glob.screen_height);
 }
 
 TEST(state_machine, the_intro_plays_through_to_the_tutorial) {
     director_fixture f;
-    f.d().state = "cinematic";
+    f.d().state.post(game_request::cinematic);
     f.tick();
-    EXPECT_EQ(f.d().state, "cinematic playing");
-    EXPECT_EQ(f.g->glob.cinematic, "exclamation mark");
+    EXPECT_EQ(f.d().state.text(), "cinematic playing");
+    EXPECT_EQ(f.g->glob.cinematic, intro_phase::exclamation_mark);
     // The show baddies turn their faces to the middle and rise at one unit a tick.
     f.g->world.each<baddie_template_1>([&](baddie_template_1& b) {
         EXPECT_EQ(b.bot_scale_x, b.x < 320 ? -1 : 1);
@@ -126,23 +126,24 @@ TEST(state_machine, the_intro_plays_through_to_the_tutorial) {
     EXPECT_EQ(f.g->world.count<baddie_template_1>(), 2);
     int most_baddies = 0;
     int ticks = 0;
-    while (f.d().state == "cinematic playing" && ticks < 2000) {
-        if (f.g->glob.cinematic == "open door")
+    while (f.d().state.text() == "cinematic playing" && ticks < 2000) {
+        if (f.g->glob.cinematic == intro_phase::open_door)
             most_baddies = std::max(most_baddies, f.g->world.count_of("baddie"));
         // A pause request during the intro must not strand it.
-        if (f.g->glob.cinematic == "scroll" && f.g->cam.y < 200) f.d().state = "pause";
+        if (f.g->glob.cinematic == intro_phase::scroll && f.g->cam.y < 200)
+            f.d().state.post(game_request::pause);
         f.tick();
         ++ticks;
     }
     EXPECT_EQ(most_baddies, 4);
-    EXPECT_EQ(f.d().state, "cinematic ended");
+    EXPECT_EQ(f.d().state.text(), "cinematic ended");
     EXPECT_EQ(f.d().pause, 0);
     EXPECT_EQ(f.g->cam.y, 160);
     EXPECT_EQ(f.d().isOnTitleScreen, 0);
     EXPECT_EQ(f.d().hasBeenPlayedOnce, 1);
-    f.d().state = "pause"; // written over the intro's last request in the same tick
+    f.d().state.post(game_request::pause); // written over the intro's last request in the same tick
     f.tick();
-    EXPECT_EQ(f.d().state, "tutorial");
+    EXPECT_EQ(f.d().state.text(), "tutorial");
     EXPECT_EQ(f.d().pause, 0);
     EXPECT_EQ(f.g->world.count_of("baddie"), 0);
     EXPECT_EQ(f.d().bots, 0);
@@ -154,13 +155,13 @@ TEST(state_machine, the_intro_plays_through_to_the_tutorial) {
 TEST(state_machine, play_after_a_return_to_the_title_runs_the_whole_intro_again) {
     director_fixture f;
     for (int play = 0; play < 2; ++play) {
-        f.d().state = "cinematic";
+        f.d().state.post(game_request::cinematic);
         f.tick();
-        EXPECT_EQ(f.g->glob.cinematic, "exclamation mark") << "play " << play;
+        EXPECT_EQ(f.g->glob.cinematic, intro_phase::exclamation_mark) << "play " << play;
         int ticks = 0;
-        while (f.d().state != "tutorial" && ++ticks < 2000)
+        while (f.d().state.text() != "tutorial" && ++ticks < 2000)
             f.tick();
-        EXPECT_EQ(f.d().state, "tutorial") << "play " << play;
+        EXPECT_EQ(f.d().state.text(), "tutorial") << "play " << play;
         EXPECT_GT(ticks, 280) << "the door and the whole climb, play " << play;
         f.close_cover();
         f.leave_by_back();
@@ -174,7 +175,7 @@ TEST(state_machine, the_director_reads_missing_once_gone) {
     control_game* d = director_of(*f.g);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d, f.g->world.first<control_game>());
-    instance_ref r = f.g->director_ref;
+    ref<round_state> r = f.g->director_ref;
     f.g->director_ref = {};
     EXPECT_EQ(director_of(*f.g), nullptr);
     f.g->director_ref = r;

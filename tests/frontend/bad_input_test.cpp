@@ -178,6 +178,10 @@ TEST_F(scripted, a_value_that_does_not_fit_its_field_is_a_script_error) {
         {"set control_game.points inf", 2},
         {"set control_game.points 1e-310", 0},
         {"set camera.x 1e999", 2},
+        {"set control_game.state paws", 2}, // neither a state nor a request
+        {"set control_game.state \"main menu\"", 0},
+        {"set control_game.ui_fade dim", 2},
+        {"set globals.cinematic scroll", 0},
         {"expect log.analytics.1e30.screen == null", 0}, // far past the end: no entry
         {"expect log.analytics.1e999.screen == null", 2},
     };

@@ -27,13 +27,13 @@ TEST(focus_pause, only_a_round_in_play_is_paused) {
     testing::run_ticks(*g, 2);
     EXPECT_TRUE(request_focus_pause(*g));
     testing::run_ticks(*g, 2);
-    EXPECT_EQ(d.state, "paused");
+    EXPECT_EQ(d.state.text(), "paused");
     EXPECT_EQ(d.pause, 1);
     EXPECT_FALSE(request_focus_pause(*g)) << "already paused";
 
-    d.state = "unpause";
+    d.state.post(game_request::unpause);
     testing::run_ticks(*g, 3);
-    ASSERT_EQ(d.state, "in game");
+    ASSERT_EQ(d.state.text(), "in game");
     p = g->world.first<player>();
     p->die = 1;
     testing::run_ticks(*g, 3);

@@ -2,6 +2,7 @@
 // animations, motion, collision and view tests.
 #include "platform/engine.hpp"
 #include "platform/num.hpp"
+#include "platform/state_request.hpp"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,39 @@ TEST_F(engine_fixture, walks_over_a_kind_follow_what_happens_on_the_way) {
     e.tick();
     EXPECT_EQ(e.world.count_of("thing"), 4);
     EXPECT_EQ(e.world.first_of("thing")->id(), ids[1]);
+}
+
+// A typed reference resolves to its kind only, and once its instance is gone nothing that comes
+// after answers to it: not a new instance of the same kind, of a derived kind or of another.
+TEST_F(engine_fixture, typed_references_read_missing_once_gone_whatever_takes_the_place) {
+    e.kinds.add<stranger>("stranger");
+    auto& a = e.world.create<special_thing>(0, 0);
+    auto& plain = e.world.create<thing>(0, 0);
+    const ref<special_thing> r(a);
+    const ref<thing> as_base = r;
+    ref<special_thing> mistyped;
+    mistyped.id = plain.id();
+    EXPECT_EQ(e.world.get(r), &a);
+    EXPECT_EQ(e.world.get(as_base), &a);
+    EXPECT_EQ(e.world.get(mistyped), nullptr);
+    EXPECT_EQ(e.world.get(ref<thing>{}), nullptr);
+
+    e.world.destroy(a);
+    EXPECT_EQ(e.world.get(r), nullptr); // at once, before the sweep
+    e.tick();
+    for (const char* k : {"special_thing", "thing", "spawner", "stranger"})
+        e.world.create(k, 0, 0);
+    e.tick();
+    EXPECT_EQ(e.world.get(r), nullptr);
+    EXPECT_EQ(e.world.get(as_base), nullptr);
+
+    // A change of kind keeps the id: the reference follows it only while the kind fits.
+    const ref<thing> p(plain);
+    e.world.change_kind(plain, "special_thing");
+    EXPECT_NE(e.world.get(p), nullptr);
+    e.world.change_kind(*e.world.get(p), "stranger");
+    EXPECT_EQ(e.world.get(p), nullptr);
+    EXPECT_NE(e.world.get(instance_ref(p)), nullptr);
 }
 
 TEST_F(engine_fixture, counts_follow_creation_destruction_change_of_kind_and_restart) {
@@ -473,6 +507,44 @@ TEST(random, seeded_and_in_range) {
         hits[a.choose(5)]++;
     for (int h : hits)
         EXPECT_GT(h, 850);
+}
+
+} // namespace
+
+enum class lamp { off, on };
+enum class lamp_request { none, flip };
+template <> struct enum_names<lamp> {
+    static constexpr std::array<std::pair<lamp, std::string_view>, 2> table{
+        {{lamp::off, "off"}, {lamp::on, "on"}}};
+};
+template <> struct enum_names<lamp_request> {
+    static constexpr std::array<std::pair<lamp_request, std::string_view>, 1> table{
+        {{lamp_request::flip, "flip"}}};
+};
+
+namespace {
+
+// A posted request stands in the state's place until its owner answers it, and only then does
+// the state answer is(); a text sets either as a script does, and a text nothing has is refused.
+TEST(state_request, a_waiting_request_stands_in_the_state_s_place) {
+    state_request<lamp, lamp_request> s(lamp::off);
+    EXPECT_EQ(s.text(), "off");
+    s.post(lamp_request::flip);
+    EXPECT_EQ(s.text(), "flip");
+    EXPECT_FALSE(s.is(lamp::off));
+    EXPECT_TRUE(s.pending(lamp_request::flip));
+    s.enter(lamp::on);
+    EXPECT_EQ(s.text(), "on");
+    EXPECT_TRUE(s.is(lamp::on));
+    EXPECT_FALSE(s.pending(lamp_request::flip));
+
+    EXPECT_TRUE(s.set_text("flip"));
+    EXPECT_TRUE(s.pending(lamp_request::flip));
+    EXPECT_TRUE(s.set_text("off")); // a state's text drops the waiting request
+    EXPECT_TRUE(s.is(lamp::off));
+    for (const char* t : {"dim", "", "none"})
+        EXPECT_FALSE(s.set_text(t)) << t;
+    EXPECT_EQ(s.text(), "off");
 }
 
 } // namespace

@@ -227,15 +227,15 @@ TEST_F(touch_controls, aim_assist_time_runs_only_in_unpaused_play_and_stops_at_d
     bot().laser = 10;
     bot().die = 1;
     tick();
-    EXPECT_EQ(director().state, "dead");
+    EXPECT_EQ(director().state.text(), "dead");
     EXPECT_EQ(bot().visible, 0);
     EXPECT_EQ(bot().dead, 1);
     double left = bot().laser;
-    director().state = "game over";
+    director().state.enter(game_state::game_over);
     bot().die = 1;
     tick(30);
     EXPECT_EQ(bot().laser, left);
-    EXPECT_EQ(director().state, "game over"); // the death is carried out once
+    EXPECT_EQ(director().state.text(), "game over"); // the death is carried out once
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "player/player.hpp"
 #include "ui/achievements_screen.hpp"
 #include "ui/button.hpp"
+#include "ui/logo.hpp"
 #include "ui/screens.hpp"
 #include "ui_fixture.hpp"
 
@@ -48,7 +49,7 @@ TEST_F(achievements_screen_test, a_tap_closes_it_and_does_nothing_else) {
     testing::run_ticks(*f->g, 1);
     button* play = btn(f->d().btn_play);
     double rest_y = play->y;
-    std::string title_state = f->d().state;
+    const std::string title_state(f->d().state.text());
     int presses = f->events("UI");
     f->down(play->x, play->y);
     f->g->tick();
@@ -61,14 +62,14 @@ TEST_F(achievements_screen_test, a_tap_closes_it_and_does_nothing_else) {
     f->g->tick();
     EXPECT_EQ(screen(), nullptr);
     testing::run_ticks(*f->g, 70);
-    EXPECT_EQ(f->d().state, title_state);
+    EXPECT_EQ(f->d().state.text(), title_state);
     EXPECT_DOUBLE_EQ(play->y, rest_y);
     EXPECT_EQ(f->events("UI"), presses);
     EXPECT_FALSE(f->g->input_captured());
 
     tap(f->d().btn_play);
     testing::run_ticks(*f->g, 1);
-    EXPECT_EQ(f->d().state, "cinematic playing");
+    EXPECT_EQ(f->d().state.text(), "cinematic playing");
 }
 
 TEST_F(achievements_screen_test, escape_closes_it) {
@@ -148,7 +149,7 @@ TEST_F(achievements_screen_test, over_the_title_its_edges_cut_neither_logo_nor_b
 TEST_F(achievements_screen_test, the_bot_beneath_neither_steers_nor_throws) {
     start();
     f->g->cam.y = 160;
-    f->d().state = "in game";
+    f->d().state.enter(game_state::in_game);
     f->d().isOnTitleScreen = 0;
     f->d().hasBeenPlayedOnce = 1;
     player* bot = f->g->world.first<player>();

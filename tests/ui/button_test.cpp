@@ -23,7 +23,7 @@ struct button_test : ::testing::Test {
     }
     // Shown and at rest at its shown y.
     void show() {
-        b->state = "show";
+        b->state.post(ui_request::show);
         testing::run_ticks(*f.g, 200);
         ASSERT_EQ(b->visible, 1);
         ASSERT_DOUBLE_EQ(b->y, b->btn_y_show);
@@ -68,14 +68,14 @@ TEST_F(button_test, release_box_is_nine_units_around_the_sunken_button) {
         EXPECT_EQ(f.events("UI", "shop") - before, e.accepted ? 1 : 0);
         f.up(b->x, b->y);
         testing::run_ticks(*f.g, 1);
-        f.d().state = "shopping";
+        f.d().state.enter(game_state::shopping);
     }
 }
 
 TEST_F(button_test, accepted_release_reports_clicks_and_acts_once) {
     show();
     f.tap(b->x, b->y);
-    EXPECT_EQ(f.d().state, "shop");
+    EXPECT_EQ(f.d().state.text(), "shop");
     EXPECT_EQ(b->btn_action, 0);
     EXPECT_EQ(f.events("UI", "shop"), 1);
     auto& last = f.g->analytics.log.entries().back();
@@ -95,7 +95,7 @@ TEST_F(button_test, release_outside_does_nothing_but_spring_back) {
     f.up(b->x + half_w + 20, b->y);
     testing::run_ticks(*f.g, 1);
     EXPECT_EQ(b->pressed, 0);
-    EXPECT_NE(f.d().state, "shop");
+    EXPECT_NE(f.d().state.text(), "shop");
     EXPECT_EQ(f.events("UI"), 0);
     EXPECT_EQ(f.sounds("button"), 0);
     // It jumped to the pushed-down y and springs back to its shown y.
@@ -122,7 +122,7 @@ TEST_F(button_test, disabled_button_refuses_press_and_release) {
     f.up(b->x, b->y);
     testing::run_ticks(*f.g, 1);
     EXPECT_EQ(b->pressed, 0);
-    EXPECT_NE(f.d().state, "shop");
+    EXPECT_NE(f.d().state.text(), "shop");
     EXPECT_EQ(f.events("UI"), 0);
     EXPECT_EQ(f.sounds("button"), 0);
     testing::run_ticks(*f.g, 60);
@@ -148,9 +148,9 @@ TEST_F(button_test, press_on_an_invisible_button_sinks_it_and_waits_for_it_to_sh
 
 TEST_F(button_test, slides_follow_the_exponential_ease) {
     double from = b->btn_y_hide, to = b->btn_y_show;
-    b->state = "show";
+    b->state.post(ui_request::show);
     testing::run_ticks(*f.g, 1); // the step takes the request up and starts the slide
-    EXPECT_EQ(b->state, "visible");
+    EXPECT_EQ(b->state.text(), "visible");
     EXPECT_EQ(b->visible, 1); // at once
     EXPECT_DOUBLE_EQ(b->y, from);
     testing::run_ticks(*f.g, 12);
@@ -162,9 +162,9 @@ TEST_F(button_test, slides_follow_the_exponential_ease) {
 }
 
 TEST_F(button_test, hide_on_a_fresh_element_jumps_to_shown_and_slides_out_unseen) {
-    b->state = "hide";
+    b->state.post(ui_request::hide);
     testing::run_ticks(*f.g, 1);
-    EXPECT_EQ(b->state, "hidden");
+    EXPECT_EQ(b->state.text(), "hidden");
     EXPECT_DOUBLE_EQ(b->y, b->btn_y_show);
     EXPECT_EQ(b->visible, 0);
     testing::run_ticks(*f.g, 60);
@@ -177,15 +177,15 @@ TEST_F(button_test, hide_on_a_fresh_element_jumps_to_shown_and_slides_out_unseen
 
 TEST_F(button_test, hide_slide_end_makes_it_invisible_and_a_new_show_restarts_from_hidden) {
     show();
-    b->state = "hide";
+    b->state.post(ui_request::hide);
     testing::run_ticks(*f.g, 60);
-    EXPECT_EQ(b->visible, 1); // still sliding out
-    b->state = "show";        // asked back mid-slide
+    EXPECT_EQ(b->visible, 1);        // still sliding out
+    b->state.post(ui_request::show); // asked back mid-slide
     testing::run_ticks(*f.g, 1);
     EXPECT_DOUBLE_EQ(b->y, b->btn_y_hide);
     testing::run_ticks(*f.g, 130);
     EXPECT_EQ(b->visible, 1);
-    b->state = "hide";
+    b->state.post(ui_request::hide);
     testing::run_ticks(*f.g, 121);
     EXPECT_EQ(b->visible, 0);
     EXPECT_DOUBLE_EQ(b->y, b->btn_y_hide);
@@ -196,12 +196,12 @@ TEST(logo, slides_from_above_the_screen_to_forty_below_its_top) {
     double top = f.g->cam.y;
     logo& l = f.g->world.create<logo>(320, top - 100);
     EXPECT_EQ(l.visible, 0);
-    l.state = "show";
+    l.state.post(ui_request::show);
     testing::run_ticks(*f.g, 1);
     EXPECT_EQ(l.visible, 1);
     testing::run_ticks(*f.g, 120);
     EXPECT_DOUBLE_EQ(l.y, top + 40);
-    l.state = "hide";
+    l.state.post(ui_request::hide);
     testing::run_ticks(*f.g, 121);
     EXPECT_DOUBLE_EQ(l.y, top - 100);
     EXPECT_EQ(l.visible, 0);

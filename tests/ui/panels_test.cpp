@@ -16,7 +16,7 @@ TEST(panel, drops_from_above_the_screen_and_ends_once_hidden_and_out_of_view) {
     testing::run_ticks(*f.g, 300);
     ASSERT_NE(f.g->world.get(r), nullptr); // a fresh panel waits above the screen
 
-    p.state = "show";
+    p.state.post(ui_request::show);
     testing::run_ticks(*f.g, 122);
     EXPECT_DOUBLE_EQ(p.y, top + 170);
     EXPECT_DOUBLE_EQ(p.menu_title_y, top + 32);
@@ -25,7 +25,7 @@ TEST(panel, drops_from_above_the_screen_and_ends_once_hidden_and_out_of_view) {
     EXPECT_DOUBLE_EQ(p.menu_mid_y2, top + 160);
     EXPECT_DOUBLE_EQ(p.menu_mid_x2 - p.menu_mid_x1, p.menu_width);
 
-    p.state = "hide";
+    p.state.post(ui_request::hide);
     testing::run_ticks(*f.g, 60);
     ASSERT_NE(f.g->world.get(r), nullptr); // still partly on screen
     testing::run_ticks(*f.g, 70);

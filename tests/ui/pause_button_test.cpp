@@ -14,7 +14,7 @@ struct pause_button_test : ::testing::Test {
 
     void SetUp() override {
         f.g->cam.y = 160;
-        f.d().state = "tutorial";
+        f.d().state.enter(game_state::tutorial);
         f.d().isOnTitleScreen = 0;
         f.d().hasBeenPlayedOnce = 1;
         b = f.g->world.get<btn_ig_pause>(f.d().btn_ig_pause);
@@ -30,7 +30,7 @@ TEST_F(pause_button_test, stands_top_left_and_shows_itself_in_place) {
     EXPECT_DOUBLE_EQ(b->x, f.g->cam.x + 25);
     EXPECT_DOUBLE_EQ(b->y, 185);
     EXPECT_EQ(b->visible, 1);
-    EXPECT_EQ(b->state, "visible");
+    EXPECT_EQ(b->state.text(), "visible");
     EXPECT_DOUBLE_EQ(b->btn_y_hover, 188);
     f.d().ui_opacity_in_game = 0.4;
     testing::run_ticks(*f.g, 1);
@@ -69,7 +69,7 @@ TEST_F(pause_button_test, a_press_that_slides_off_neither_pauses_nor_blocks_late
 TEST_F(pause_button_test, refuses_presses_while_paused_and_takes_them_again_after_resume) {
     f.tap(b->x, b->y);
     testing::run_ticks(*f.g, 1);
-    ASSERT_EQ(f.d().state, "paused");
+    ASSERT_EQ(f.d().state.text(), "paused");
     testing::run_ticks(*f.g, 20);
     f.down(b->x, b->y);
     testing::run_ticks(*f.g, 1);
@@ -77,12 +77,12 @@ TEST_F(pause_button_test, refuses_presses_while_paused_and_takes_them_again_afte
     f.up(b->x, b->y);
     testing::run_ticks(*f.g, 1);
 
-    f.d().state = "unpause";
+    f.d().state.post(game_request::unpause);
     testing::run_ticks(*f.g, 2);
     EXPECT_EQ(b->btn_disable, 0);
     f.tap(b->x, b->y);
     testing::run_ticks(*f.g, 1);
-    EXPECT_EQ(f.d().state, "paused");
+    EXPECT_EQ(f.d().state.text(), "paused");
 }
 
 TEST_F(pause_button_test, after_the_bots_death_it_stays_disabled) {
@@ -97,11 +97,11 @@ TEST_F(pause_button_test, after_the_bots_death_it_stays_disabled) {
 }
 
 TEST_F(pause_button_test, during_the_intro_a_tap_clicks_but_asks_for_nothing) {
-    f.d().state = "cinematic playing";
+    f.d().state.enter(game_state::cinematic_playing);
     f.d().isTransitioning = 1;
     f.tap(b->x, b->y);
     EXPECT_EQ(f.events("UI", "pause"), 1);
-    EXPECT_EQ(f.d().state, "cinematic playing");
+    EXPECT_EQ(f.d().state.text(), "cinematic playing");
     EXPECT_EQ(f.d().pause, 0);
 }
 

@@ -42,16 +42,17 @@ TEST(screens, title_elements_start_off_screen_and_come_to_rest_in_view) {
     logo* l = f.g->world.get<logo>(d.menu_logo);
     ASSERT_NE(l, nullptr);
     EXPECT_DOUBLE_EQ(l->y, top - 100);
-    EXPECT_EQ(l->state, "show");
+    EXPECT_EQ(l->state.text(), "show");
     testing::run_ticks(*f.g, 125);
     for (const rest& r : rows) {
         EXPECT_DOUBLE_EQ(btn(f, r.r)->y, r.shown_y);
         EXPECT_EQ(btn(f, r.r)->visible, 1);
     }
     EXPECT_DOUBLE_EQ(l->y, top + 40);
-    for (instance_ref r : {d.btn_shop_left, d.btn_shop_middle, d.btn_shop_right}) {
+    const instance_ref shop[] = {d.btn_shop_left, d.btn_shop_middle, d.btn_shop_right};
+    for (instance_ref r : shop) {
         EXPECT_EQ(btn(f, r)->visible, 0); // waiting for the shop
-        EXPECT_EQ(btn(f, r)->state, "fresh");
+        EXPECT_EQ(btn(f, r)->state.text(), "fresh");
     }
     EXPECT_DOUBLE_EQ(btn(f, d.btn_shop_left)->x, 238);
     EXPECT_DOUBLE_EQ(btn(f, d.btn_shop_right)->x, 402);
@@ -95,7 +96,7 @@ TEST(screens, panel_buttons_clear_the_banner_only_while_advertisements_are_on) {
 // reference to it.
 TEST(screens, the_first_room_setup_finds_the_director_before_the_game_knows_it) {
     testing::ui_fixture f;
-    instance_ref director = f.g->director_ref;
+    ref<round_state> director = f.g->director_ref;
     f.g->director_ref = {};
     ui_room_setup_common(*f.g);
     f.g->director_ref = director;
@@ -114,7 +115,8 @@ TEST(screens, closing_the_pause_panel_hides_its_buttons_and_the_panel_ends) {
     ui_close_pause(*f.g);
     testing::run_ticks(*f.g, 125);
     EXPECT_EQ(f.g->world.get(d.pause_menu), nullptr);
-    for (instance_ref r : {d.btn_p_back, d.btn_p_resume, d.btn_p_gamecenter})
+    const instance_ref panel[] = {d.btn_p_back, d.btn_p_resume, d.btn_p_gamecenter};
+    for (instance_ref r : panel)
         EXPECT_EQ(btn(f, r)->visible, 0);
 }
 
@@ -123,7 +125,7 @@ struct leave_test : ::testing::Test {
     testing::ui_fixture f;
     void SetUp() override {
         f.g->cam.y = 160;
-        f.d().state = "game over";
+        f.d().state.enter(game_state::game_over);
         f.d().isOnTitleScreen = 0;
         f.d().hasBeenPlayedOnce = 1;
         ui_open_game_over(*f.g);
@@ -133,7 +135,7 @@ struct leave_test : ::testing::Test {
     int leave_by(instance_ref r) {
         button* b = btn(f, r);
         f.tap(b->x, b->y);
-        EXPECT_EQ(f.d().ui_fade, "out");
+        EXPECT_EQ(f.d().ui_fade, cover_fade::out);
         f.tap(b->x, b->y); // a second press only clicks
         for (int t = 2; t < 60; ++t) {
             f.g->tick();
@@ -148,7 +150,7 @@ TEST_F(leave_test, restart_waits_for_the_cover_and_keeps_the_banner) {
     int ticks = leave_by(r);
     EXPECT_GE(ticks, 20);
     EXPECT_LE(ticks, 23);
-    EXPECT_EQ(f.d().ui_fade, "in");
+    EXPECT_EQ(f.d().ui_fade, cover_fade::in);
     EXPECT_EQ(f.d().hasBeenPlayedOnce, 1);
     // The new round's set-up puts the banner up again; nothing else took it down.
     EXPECT_EQ(f.ad_calls("banner_remove"), 1);
@@ -157,14 +159,14 @@ TEST_F(leave_test, restart_waits_for_the_cover_and_keeps_the_banner) {
 }
 
 TEST_F(leave_test, back_waits_for_the_cover_removes_the_banner_and_returns_to_the_title) {
-    f.g->glob.cinematic = "scroll";
+    f.g->glob.cinematic = intro_phase::scroll;
     int ticks = leave_by(f.d().btn_go_back);
     EXPECT_GE(ticks, 20);
     EXPECT_LE(ticks, 23);
     EXPECT_EQ(f.d().hasBeenPlayedOnce, 0);
     EXPECT_EQ(f.d().isOnTitleScreen, 1);
-    EXPECT_EQ(f.d().state, "main menu");
-    EXPECT_EQ(f.g->glob.cinematic, "start");
+    EXPECT_EQ(f.d().state.text(), "main menu");
+    EXPECT_EQ(f.g->glob.cinematic, intro_phase::start);
     EXPECT_EQ(f.ad_calls("banner_remove"), 1);
     EXPECT_EQ(f.g->ads.log.entries().back().value("op", ""), "banner_remove");
 }

@@ -23,9 +23,9 @@ struct shop_test : ::testing::Test {
         f.g->glob.coins = coins;
         f.g->glob.characters_current = row;
         rf_character_update_globals(*f.g);
-        f.d().state = "shop";
+        f.d().state.post(game_request::shop);
         f.g->tick();
-        ASSERT_EQ(f.d().state, "shopping");
+        ASSERT_EQ(f.d().state.text(), "shopping");
         panel = f.g->world.get<menu_shop>(f.d().shop_menu);
         middle = f.g->world.get<btn_shop_middle>(f.d().btn_shop_middle);
         left = f.g->world.get<btn_shop_left>(f.d().btn_shop_left);
@@ -50,14 +50,14 @@ TEST_F(shop_test, exactly_enough_coins_buys_ms_may_and_keeps_the_shop_open) {
     EXPECT_EQ(f.g->analytics.log.entries().back().value("action", ""), "Characters");
     EXPECT_EQ(f.g->glob.bot_unlocked, 1);
     EXPECT_EQ(panel->status_text(), "UNLOCKED!");
-    EXPECT_EQ(f.d().state, "shopping");
+    EXPECT_EQ(f.d().state.text(), "shopping");
     testing::run_ticks(*f.g, 1);
     EXPECT_EQ(middle->icon_sprite->name, "icon_select");
     EXPECT_EQ(middle->icon_color, button::green);
     // A further press chooses the character and closes the shop.
     tap(*middle);
     testing::run_ticks(*f.g, 1);
-    EXPECT_EQ(f.d().state, "main menu");
+    EXPECT_EQ(f.d().state.text(), "main menu");
 }
 
 TEST_F(shop_test, one_coin_short_dims_the_button_and_a_press_only_clicks) {
@@ -75,7 +75,7 @@ TEST_F(shop_test, one_coin_short_dims_the_button_and_a_press_only_clicks) {
     EXPECT_DOUBLE_EQ(f.saved("currency", "coins"), 499);
     EXPECT_DOUBLE_EQ(f.saved("characters", "ms_may"), 0);
     EXPECT_EQ(f.g->glob.bot_unlocked, 0);
-    EXPECT_EQ(f.d().state, "shopping");
+    EXPECT_EQ(f.d().state.text(), "shopping");
 }
 
 TEST_F(shop_test, a_coming_soon_character_is_never_sold) {
@@ -105,7 +105,7 @@ TEST_F(shop_test, choosing_an_unlocked_character_saves_it_and_asks_to_close) {
     EXPECT_EQ(f.g->glob.bot_name, "Mr Mayor");
     EXPECT_EQ(panel->status_text(), "UNLOCKED!");
     tap(*middle);
-    EXPECT_EQ(f.d().state, "shop character select");
+    EXPECT_EQ(f.d().state.text(), "shop character select");
     EXPECT_DOUBLE_EQ(f.saved("characters", "current"), 0);
 }
 
