@@ -167,24 +167,34 @@ test('saving is off, and said so, when storage is refused or another tab saves',
     page.on('console', (m) => seen.push(m.text()));
     return seen;
   };
+  // The notice is told once the game's first steps ran, which may be after the first frame.
+  const told = async (seen, words) => {
+    for (let i = 0; i < 60 && !seen.some((t) => words.every((w) => t.includes(w))); i++)
+      await new Promise((r) => setTimeout(r, 50));
+    return seen.some((t) => words.every((w) => t.includes(w)));
+  };
   // A second tab of the same site: the first holds the save.
   const first = await s.phonePage(context);
   await s.openGame(first, server.url);
   const second = await s.phonePage(context);
   const secondSays = warnings(second);
   await s.openGame(second, server.url);
-  assert.ok(secondSays.some((t) => t.includes(notSaving) && t.includes('already running')), secondSays.join('\n'));
+  assert.ok(await told(secondSays, [notSaving, 'already running']), secondSays.join('\n'));
   await s.shot(second, 'second_tab.png');
-  // Storage refused, as a private window may: the game runs and says so.
+  // Storage refused, as a private window may: the game runs and says so. (The other tabs close
+  // first, so that the lock is not what turns saving off.)
+  const problems = [...first.problems, ...second.problems];
+  await first.close();
+  await second.close();
   const refused = await s.phonePage(context);
   await refused.evaluateOnNewDocument(() => {
     IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); };
   });
   const refusedSays = warnings(refused);
   await s.openGame(refused, server.url);
-  assert.ok(refusedSays.some((t) => t.includes(notSaving)), refusedSays.join('\n'));
+  assert.ok(await told(refusedSays, [notSaving, 'could not be read']), refusedSays.join('\n'));
   const d = await s.dump(refused);
   assert.equal(d.control_game.state, 'loading');
-  assert.deepEqual([...first.problems, ...second.problems, ...refused.problems], []);
+  assert.deepEqual([...problems, ...refused.problems], []);
   await context.close();
 });
