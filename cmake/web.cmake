@@ -2,6 +2,10 @@
 # every flag the page is compiled and linked with. Included by CMakeLists.txt in place of the
 # desktop's package lookups; `make web` configures it (scripts/install-web-deps builds SDL2).
 
+# The sounds are rendered in the page as it runs, a piece a frame, not embedded as samples: the
+# samples would be most of the download.
+set(RF_BAKED_SOUNDS OFF)
+
 # SDL2 as built for Emscripten by scripts/install-web-deps. pkg-config would find the host's
 # sdl2.pc first: it looks in that prefix alone, and the toolchain's find root takes it in, so the
 # library it names is found there too.

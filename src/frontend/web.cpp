@@ -21,6 +21,8 @@ namespace rf {
 namespace {
 
 constexpr int base_w = 320, base_h = 480;
+// The samples of the sounds still to render that a frame renders, from the first frame on.
+constexpr std::size_t sound_slice = 8192;
 
 // The web-shop button's address opens in a new tab. The page opens it at once where the tap's
 // permission to open a window still holds, and otherwise at the next tap or key.
@@ -87,6 +89,9 @@ void frame(void* data) {
             if (Module.rivetfallFirstFrame) Module.rivetfallFirstFrame();
         });
     }
+    // The sounds are rendered here, as the game runs (a sound played before its turn is
+    // rendered at once when it is played).
+    if (s.shown_once) s.g.sound.render_some(sound_slice);
 }
 
 } // namespace
