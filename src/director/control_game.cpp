@@ -4,6 +4,7 @@
 #include "director/control_audio.hpp"
 #include "player/roster.hpp"
 #include "records/achievements.hpp"
+#include "records/characters.hpp"
 #include "records/save_store.hpp"
 #include "services/ads.hpp"
 #include "services/analytics.hpp"

@@ -3,7 +3,7 @@
 
 #include "build_config.hpp"
 #include "platform/num.hpp"
-#include "player/roster.hpp"
+#include "records/characters.hpp"
 #include "records/save_store.hpp"
 #include "services/analytics.hpp"
 #include "world/game.hpp"

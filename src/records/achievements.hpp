@@ -10,7 +10,8 @@ namespace rf {
 
 class game;
 
-// The roster operation an achievement runs when it is posted; nullptr stands for "none".
+// The character unlock (records/characters) an achievement runs when it is posted; nullptr stands
+// for "none".
 using achievement_unlock_fn = void (*)(game&);
 
 struct achievement_row {

@@ -2,7 +2,7 @@
 #include "ui/btn_shop_middle.hpp"
 
 #include "platform/num.hpp"
-#include "player/roster.hpp"
+#include "records/characters.hpp"
 #include "records/save_store.hpp"
 #include "services/analytics.hpp"
 #include "world/game.hpp"

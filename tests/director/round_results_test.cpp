@@ -3,7 +3,7 @@
 #include "director/round_results.hpp"
 
 #include "director/control_game.hpp"
-#include "player/roster.hpp"
+#include "records/characters.hpp"
 #include "records/save_store.hpp"
 #include "support/test_game.hpp"
 

@@ -3,7 +3,7 @@
 #include "frontend/dump.hpp"
 #include "frontend/options.hpp"
 #include "frontend/script.hpp"
-#include "player/roster.hpp"
+#include "records/characters.hpp"
 #include "support/test_game.hpp"
 
 #include <fstream>

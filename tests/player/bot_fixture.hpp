@@ -6,6 +6,7 @@
 #include "player/player.hpp"
 #include "player/roster.hpp"
 #include "player/weapon_bag.hpp"
+#include "records/characters.hpp"
 #include "support/test_game.hpp"
 
 namespace rf::testing {

@@ -2,7 +2,7 @@
 // score posts that depend on the games service.
 #include "records/achievements.hpp"
 
-#include "player/roster.hpp"
+#include "records/characters.hpp"
 #include "records/save_store.hpp"
 #include "support/test_game.hpp"
 #include "world/game.hpp"

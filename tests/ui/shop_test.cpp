@@ -1,5 +1,5 @@
 // The shop: what the panel shows, buying and choosing with the middle button, browsing.
-#include "player/roster.hpp"
+#include "records/characters.hpp"
 #include "ui/btn_shop_left.hpp"
 #include "ui/btn_shop_middle.hpp"
 #include "ui/btn_shop_right.hpp"

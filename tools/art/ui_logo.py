@@ -5,7 +5,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import ui_sprites as ui  # noqa: E402
+import ui_common as ui  # noqa: E402
 
 W, H = 220, 70
 TOP = 31          # the letters' top row
