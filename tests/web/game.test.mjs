@@ -153,7 +153,8 @@ test('a hidden tab pauses the round and nothing ticks until it is back', async (
   assert.equal(later.tick, away.tick, 'nothing ticks in a hidden tab');
   await page.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'visible');
-  d = await s.until(page, (d) => d.tick > later.tick, { what: 'ticks again' });
+  // The hidden tab posted the pause; the first tick back takes it up.
+  d = await s.until(page, (d) => d.tick > later.tick + 1, { what: 'ticks again' });
   assert.equal(d.control_game.state, 'paused');
   assert.ok(d.tick - later.tick < 10, `${d.tick - later.tick} ticks at once after coming back`);
   assert.deepEqual(page.problems, []);
