@@ -15,7 +15,7 @@ CXX_SOURCES = $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp
 	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp')
 
 .PHONY: deps build build-release run test test-asan fuzz-short bench format format-check clean web \
-	serve-web web-node
+	serve-web web-node test-web-node
 
 deps:
 	@scripts/install-deps
@@ -40,6 +40,7 @@ test: build
 	@if [ -n "$$CI" ]; then $(MAKE) --no-print-directory format-check build-release; fi
 	@if [ -n "$$CI" ] || [ -n "$(SANITIZE)" ]; then $(MAKE) --no-print-directory test-asan; fi
 	@if [ -n "$$CI" ] || [ -n "$(FUZZ)" ]; then $(MAKE) --no-print-directory fuzz-short; fi
+	@if [ -n "$$CI" ] || [ -n "$(WEB)" ]; then $(MAKE) --no-print-directory test-web-node; fi
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRF_SANITIZE=ON -DRF_BUILD_BENCH=OFF \
@@ -73,6 +74,12 @@ web:
 # (node $(WEB_NODE_BUILD)/rivetfall.js --headless ...), so that its headless runs can be compared.
 web-node:
 	$(call web_build,$(WEB_NODE_BUILD),-DRF_WEB_NODE=ON)
+
+# The browser build's game under node plays as the native one: the same dumps, screenshots and
+# saves from autoplay seeds 1-3 (linux and none, 100,000 ticks) and every scenario.
+test-web-node: build web-node
+	@JOBS=$(JOBS) tests/web_node/compare-runs $(BUILD)/rivetfall $(WEB_NODE_BUILD)/rivetfall.js \
+		$(WEB_NODE_BUILD)/compare
 
 # Serves the site on this machine alone.
 serve-web: web
