@@ -4,6 +4,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 RELEASE_BUILD ?= build-release
 WEB_BUILD ?= build-web
+WEB_NODE_BUILD ?= build-web-node
 WEB_PORT ?= 8080
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
@@ -14,7 +15,7 @@ CXX_SOURCES = $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp
 	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp')
 
 .PHONY: deps build build-release run test test-asan fuzz-short bench format format-check clean web \
-	serve-web test-web
+	serve-web test-web web-node test-web-node
 
 deps:
 	@scripts/install-deps
@@ -39,7 +40,7 @@ test: build
 	@if [ -n "$$CI" ]; then $(MAKE) --no-print-directory format-check build-release; fi
 	@if [ -n "$$CI" ] || [ -n "$(SANITIZE)" ]; then $(MAKE) --no-print-directory test-asan; fi
 	@if [ -n "$$CI" ] || [ -n "$(FUZZ)" ]; then $(MAKE) --no-print-directory fuzz-short; fi
-	@if [ -n "$$CI" ] || [ -n "$(WEB)" ]; then $(MAKE) --no-print-directory test-web; fi
+	@if [ -n "$$CI" ] || [ -n "$(WEB)" ]; then $(MAKE) --no-print-directory test-web test-web-node; fi
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRF_SANITIZE=ON -DRF_BUILD_BENCH=OFF \
@@ -55,14 +56,30 @@ fuzz-short: deps
 		fuzz_script_game fuzz_save_game
 	@fuzz/run-all $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The game as a static site in $(WEB_BUILD)/site: Debian's Emscripten, SDL2 built for it once
-# (scripts/install-web-deps), the bake tools built for this machine.
-web:
+# The Emscripten build in folder $(1) with the extra CMake flags $(2): Debian's Emscripten, SDL2
+# built for it once (scripts/install-web-deps), the bake tools built for this machine.
+define web_build
 	@prefix=$$(scripts/install-web-deps | tail -n 1) && \
-		NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=Release \
 		-DRF_WERROR=$(WERROR) -DRF_BUILD_TESTS=OFF -DRF_BUILD_BENCH=OFF \
-		-DRF_WEB_SDL2_PREFIX="$$prefix" $(CMAKE_FLAGS) >/dev/null
-	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+		-DRF_WEB_SDL2_PREFIX="$$prefix" $(2) $(CMAKE_FLAGS) >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(1) -j $(JOBS)
+endef
+
+# The game as a static site in $(WEB_BUILD)/site.
+web:
+	$(call web_build,$(WEB_BUILD),)
+
+# The same build for node: $(WEB_NODE_BUILD)/rivetfall.js takes the native game's command line
+# (node $(WEB_NODE_BUILD)/rivetfall.js --headless ...), so that its headless runs can be compared.
+web-node:
+	$(call web_build,$(WEB_NODE_BUILD),-DRF_WEB_NODE=ON)
+
+# The browser build's game under node plays as the native one: the same dumps, screenshots and
+# saves from autoplay seeds 1-3 (linux and none, 100,000 ticks) and every scenario.
+test-web-node: build web-node
+	@JOBS=$(JOBS) tests/web_node/compare-runs $(BUILD)/rivetfall $(WEB_NODE_BUILD)/rivetfall.js \
+		$(WEB_NODE_BUILD)/compare
 
 # The site played in headless Chromium on a phone's screen (tests/web, puppeteer-core from npm at
 # the versions of its lock file); the native game draws the pictures the page's are held to.
@@ -88,4 +105,4 @@ format-check:
 		echo "format-check: $$(echo $$files | wc -w) files as clang-format has them"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD) $(WEB_BUILD) $(WEB_NODE_BUILD)

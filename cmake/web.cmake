@@ -72,32 +72,49 @@ ExternalProject_Add(
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/web.cpp" PROPERTIES COMPILE_OPTIONS
                             -Wno-dollar-in-identifier-extension)
 
+option(RF_WEB_NODE "Link the game for node instead of as the page: the headless runner as the \
+browser's build of it plays, reading and writing this machine's files" OFF)
+
 # The game as the page loads it: rivetfall.js and rivetfall.wasm in the site folder, with the
-# page of our own beside them (web/index.html; Emscripten's own page is not used).
+# page of our own beside them (web/index.html; Emscripten's own page is not used). With
+# RF_WEB_NODE the same code links as rivetfall.js in the build folder, for node.
 function(rf_web_site target)
   add_dependencies(rivetfall_content rivetfall_host_tools)
-  set(site "${CMAKE_BINARY_DIR}/site")
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
   set(library "${CMAKE_SOURCE_DIR}/web/library.js")
+  # What both forms take: no threads, a heap that grows, and SDL's own needs.
   target_link_options(
     ${target}
     PRIVATE
-    # The loop is the page's animation frame (emscripten_set_main_loop): no ASYNCIFY, no threads.
-    -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
     -sTOTAL_STACK=1048576
+    # SDL 2.26's audio calls dynCall and autoResumeAudioContext; Emscripten 3.1.6 has the first
+    # only when asked for and not the second (web/library.js gives the page the context). The names
+    # are in a file: their "$" would not pass through CMake's link command.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json"
+    "--js-library=${library}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${library}")
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  if(RF_WEB_NODE)
+    # The command line and the files are node's own (NODERAWFS), and the exit status is main's.
+    # The wasm is compiled as it is read: node's fetch would take its path for an address.
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+    target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+                        -sWASM_ASYNC_COMPILATION=0)
+    return()
+  endif()
+  set(site "${CMAKE_BINARY_DIR}/site")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}")
+  target_link_options(
+    ${target}
+    PRIVATE
+    # The loop is the page's animation frame (emscripten_set_main_loop): no ASYNCIFY.
+    -sENVIRONMENT=web
     # The save lives in a folder on IndexedDB, read back before main.
     -lidbfs.js
     -sFORCE_FILESYSTEM=1
     "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_malloc,_free"
-    "-sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,addRunDependency,removeRunDependency"
-    # SDL 2.26's audio calls dynCall and autoResumeAudioContext; Emscripten 3.1.6 has the first
-    # only when asked for and not the second (web/library.js gives the page the context). The names
-# are in a file: their "$" would not pass through CMake's link command.
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/library_funcs.json"
-    "--js-library=${library}")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${library}")
+    "-sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,addRunDependency,removeRunDependency")
   add_custom_command(
     OUTPUT "${site}/index.html"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${site}/index.html"

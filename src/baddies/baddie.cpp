@@ -2,6 +2,7 @@
 #include "baddies/baddie.hpp"
 
 #include "platform/num.hpp"
+#include "platform/trig.hpp"
 #include "player/player.hpp"
 #include "player/weapon.hpp"
 #include "records/save_store.hpp"
@@ -58,7 +59,7 @@ double baddie::score_distance(game& gm) const {
     box b = collision_box();
     double dx = std::max({b.left - x, 0.0, x - b.right});
     double dy = std::max({b.top - py, 0.0, py - b.bottom});
-    return std::hypot(dx, dy);
+    return trig::hypot(dx, dy);
 }
 
 void baddie::hit_by_weapon(game& gm, instance& w) {

@@ -116,9 +116,12 @@ void control_game::run_round_loop() {
     if (points < 0) points = 0;
     // Sixty seconds built from 3600 steps of 1/60 must count as a whole minute.
     bots_max = std::floor((round_time + num::tolerance) / 60) + 1;
-    if (num::lt(bots, bots_max))
-        gm.world.create(rf_baddie_random(gm), gm.rng.range(bot_spawn_x1, bot_spawn_x2),
-                        building_y2 + 60);
+    if (num::lt(bots, bots_max)) {
+        // Both draw from the generator: the place first, then the kind, in this order on every
+        // compiler (the order of a call's arguments is the compiler's choice).
+        const double spawn_x = gm.rng.range(bot_spawn_x1, bot_spawn_x2);
+        gm.world.create(rf_baddie_random(gm), spawn_x, building_y2 + 60);
+    }
     // Pickups join as their kinds exist; each finds its own place on the facade.
     for (const char* kind : {"points", "item", "special"})
         if (gm.kinds.find(kind) && gm.world.count_of(kind) == 0) gm.world.create(kind, x, y);

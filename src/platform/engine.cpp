@@ -3,6 +3,7 @@
 
 #include "platform/assets.hpp"
 #include "platform/num.hpp"
+#include "platform/trig.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -166,20 +167,19 @@ void engine::tick() {
     // Motion by speed, direction and gravity, of everything not held by the pause. Gravity pulls
     // nearly everything the same way, so its components are worked out again only when its
     // direction changes.
-    double pulled = 270, pull_cos = cos_degrees(pulled), pull_sin = sin_degrees(pulled);
+    double pulled = 270, pull_cos = trig::cos_degrees(pulled), pull_sin = trig::sin_degrees(pulled);
     for (auto& p : world.instances()) {
         if (p->destroyed() || p->held_) continue;
         if (p->gravity != 0) {
             if (num::bits(p->gravity_direction) != num::bits(pulled)) {
                 pulled = p->gravity_direction;
-                pull_cos = cos_degrees(pulled);
-                pull_sin = sin_degrees(pulled);
+                pull_cos = trig::cos_degrees(pulled);
+                pull_sin = trig::sin_degrees(pulled);
             }
             double h = p->hspeed() + p->gravity * pull_cos;
             double v = p->vspeed() - p->gravity * pull_sin;
-            p->speed = std::hypot(h, v);
-            if (p->speed != 0)
-                p->direction = std::fmod(std::atan2(-v, h) * 180.0 / M_PI + 360.0, 360.0);
+            p->speed = trig::hypot(h, v);
+            if (p->speed != 0) p->direction = std::fmod(trig::atan2_degrees(-v, h) + 360.0, 360.0);
         }
         if (p->speed != 0) {
             p->x += p->hspeed();

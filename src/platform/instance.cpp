@@ -3,6 +3,7 @@
 
 #include "platform/engine.hpp"
 #include "platform/num.hpp"
+#include "platform/trig.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -24,19 +25,12 @@ box instance::collision_box() const {
     return {x + std::min(l, r), y + std::min(t, bo), x + std::max(l, r), y + std::max(t, bo)};
 }
 
-[[gnu::noinline]] double cos_degrees(double degrees) {
-    return std::cos(degrees * M_PI / 180.0);
-}
-[[gnu::noinline]] double sin_degrees(double degrees) {
-    return std::sin(degrees * M_PI / 180.0);
-}
-
 void instance::aim() const {
     // Compared bit for bit: the sine of -0 is -0, of 0 is 0.
     if (num::bits(direction) == num::bits(aimed_)) return;
     aimed_ = direction;
-    aimed_cos_ = cos_degrees(direction);
-    aimed_sin_ = sin_degrees(direction);
+    aimed_cos_ = trig::cos_degrees(direction);
+    aimed_sin_ = trig::sin_degrees(direction);
 }
 
 double instance::hspeed() const {

@@ -15,11 +15,6 @@ namespace rf {
 
 class engine;
 
-// Cosine and sine of an angle in degrees, each a call of its own: merged into one sincos() by the
-// compiler they could round differently, and the game must move exactly as it always has.
-double cos_degrees(double degrees);
-double sin_degrees(double degrees);
-
 class instance : public has_fields {
   public:
     static constexpr int timer_count = 12;

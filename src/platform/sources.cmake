@@ -18,5 +18,6 @@ list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/save_writer.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/services.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/sound.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/trig.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/sprite.cpp
 )

@@ -1,10 +1,10 @@
 // The software blitter: sprite frames written into the screen with SDL's own blend arithmetic.
 #include "platform/sdl/sdl_renderer.hpp"
+#include "platform/trig.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -227,7 +227,7 @@ void sdl_renderer::blit_turned(const sprite& s, int frame, double x, double y, d
     sync();
     // A screen pixel's middle, taken from the origin, turned back and unscaled, lands on the
     // sprite pixel it shows; along a row that point moves by a constant step.
-    const double rad = angle * std::numbers::pi / 180, cs = std::cos(rad), sn = std::sin(rad);
+    const double cs = trig::cos_degrees(angle), sn = trig::sin_degrees(angle);
     const double ux = cs / xscale, uy = sn / yscale;  // per screen pixel to the right
     const double vx = -sn / xscale, vy = cs / yscale; // per screen pixel down
     const std::uint32_t* src = s.frames[frame].data();

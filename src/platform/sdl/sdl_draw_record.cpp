@@ -2,11 +2,11 @@
 #include "platform/sdl/sdl_renderer.hpp"
 
 #include "platform/num.hpp"
+#include "platform/trig.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
 namespace rf {
 
@@ -220,7 +220,7 @@ void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, d
     c.v[3] = yscale;
     c.v[4] = angle;
     // The rectangle turned about the origin.
-    const double rad = angle * std::numbers::pi / 180, cs = std::cos(rad), sn = std::sin(rad);
+    const double cs = trig::cos_degrees(angle), sn = trig::sin_degrees(angle);
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (int corner = 0; corner < 4; ++corner) {
         double px = dst.x + ((corner & 1) ? dst.w : 0) - x,
