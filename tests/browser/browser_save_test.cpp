@@ -4,6 +4,7 @@
 #include "platform/browser_page.hpp"
 #include "platform/ini_store.hpp"
 #include "platform/save_writer.hpp"
+#include "support/whole_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::slurp;
 
 struct page_fixture : ::testing::Test {
     fs::path dir, save;

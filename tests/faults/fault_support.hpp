@@ -2,6 +2,8 @@
 // child process with its output captured, and a small disk that is full.
 #pragma once
 
+#include "support/whole_file.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,12 +18,7 @@ namespace rf::faults {
 
 namespace fs = std::filesystem;
 
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using rf::test::slurp;
 
 inline void put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;

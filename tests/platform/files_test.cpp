@@ -2,6 +2,7 @@
 // that fails leaves no partial output and names the file.
 #include "platform/files.hpp"
 #include "platform/services.hpp"
+#include "support/whole_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -39,12 +40,7 @@ struct scratch {
     }
 };
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::slurp;
 
 // Lowers the file size limit for the life of the object (as a full disk would stop a write).
 struct size_limit {

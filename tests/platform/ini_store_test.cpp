@@ -4,6 +4,7 @@
 #include "platform/file_reader.hpp"
 #include "platform/ini_document.hpp"
 #include "platform/ini_store.hpp"
+#include "support/whole_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::slurp;
 
 void put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
