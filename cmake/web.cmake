@@ -113,7 +113,7 @@ function(rf_web_site target)
     # The save lives in a folder on IndexedDB, read back before main.
     -lidbfs.js
     -sFORCE_FILESYSTEM=1
-    "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_malloc,_free"
+    "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_rivetfall_page_turned,_rivetfall_storage_failed,_rivetfall_import_save,_malloc,_free"
     "-sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,addRunDependency,removeRunDependency")
   add_custom_command(
     OUTPUT "${site}/index.html"
@@ -121,5 +121,12 @@ function(rf_web_site target)
     DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
     COMMENT "The page"
     VERBATIM)
-  add_custom_target(rivetfall_page ALL DEPENDS "${site}/index.html")
+  # The page's screen and save controls, a script of their own beside it.
+  add_custom_command(
+    OUTPUT "${site}/screen.js"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/screen.js" "${site}/screen.js"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/screen.js"
+    COMMENT "The page's screen controls"
+    VERBATIM)
+  add_custom_target(rivetfall_page ALL DEPENDS "${site}/index.html" "${site}/screen.js")
 endfunction()
