@@ -97,7 +97,8 @@ int watch_visibility(void* data, SDL_Event* ev) {
 void watch_round(web_state& s) {
     const control_game* d = director_of(s.g);
     if (!d) return;
-    const bool in_round = d->state.is(game_state::in_game);
+    // The first round is the director's tutorial state until a pause; later ones are in game.
+    const bool in_round = d->state.is(game_state::tutorial) || d->state.is(game_state::in_game);
     if (in_round != s.in_round) {
         s.in_round = in_round;
         EM_ASM(

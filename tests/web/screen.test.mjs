@@ -174,7 +174,9 @@ test('a desktop browser plays by keyboard as the Windows game does', async () =>
   const at = await s.pageXY(page, d, play.x - d.camera.x, play.y - d.camera.y);
   await page.mouse.click(at.x, at.y);
   d = await s.until(page, (d) => d.control_game.state === 'tutorial', { what: 'the tutorial', timeout: 20000 });
-  await page.keyboard.press('Space');
+  // A click ends the tutorial, as in the window.
+  const middle = await s.pageXY(page, d, 160, 300);
+  await page.mouse.click(middle.x, middle.y);
   d = await s.until(page, (d) => d.player.tutorial === 0, { what: 'the round', timeout: 5000 });
   const x0 = d.player.x;
   await page.keyboard.down('ArrowLeft');
@@ -185,9 +187,10 @@ test('a desktop browser plays by keyboard as the Windows game does', async () =>
   d = await s.until(page, (d) => d.player.x > x1 + 20, { what: 'the bot going right', timeout: 5000 });
   await page.keyboard.up('ArrowRight');
   d = await s.until(page, (d) => d.player.can_throw === 1, { what: 'a bag in hand', timeout: 5000 });
-  const thrown = d.control_game.weapon_hit + d.control_game.weapon_miss + d.counts.weapon_bag;
+  const bags = (d) => d.control_game.weapon_hit + d.control_game.weapon_miss + (d.counts.weapon_bag ?? 0);
+  const thrown = bags(d);
   await page.keyboard.press('Space');
-  await s.until(page, (d) => d.control_game.weapon_hit + d.control_game.weapon_miss + d.counts.weapon_bag > thrown,
+  await s.until(page, (d) => bags(d) > thrown,
     { what: 'a bag thrown', timeout: 5000 });
   assert.equal(await page.evaluate(() => document.scrollingElement.scrollTop + window.scrollY), 0, 'the page never scrolls');
   await s.shot(page, 'desktop_round.png');

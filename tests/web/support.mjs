@@ -116,7 +116,7 @@ export async function playUntilRound(page) {
   await tapInstance(page, d, 'btn_play');
   d = await until(page, (d) => d.control_game.state === 'tutorial', { what: 'the tutorial', timeout: 20000 });
   await tapScreen(page, d, 160, 60);
-  return until(page, (d) => d.player.tutorial === 0 && d.control_game.state === 'in game', { what: 'the round', timeout: 5000 });
+  return until(page, (d) => d.player.tutorial === 0, { what: 'the round', timeout: 5000 });
 }
 
 // A screenshot's pixels outside `inside` and `skip` (page rectangles) that are not `rgb`: how
