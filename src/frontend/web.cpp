@@ -233,7 +233,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rivetfall_import_save(const char* pa
     writer.write(std::move(r.bytes));
     const rf::save_writer::status st = writer.state();
     if (st.failing)
-        return answer.assign("it could not be written (").append(rf::error_words(st.error)).append(")").c_str();
+        return answer.assign("it could not be written (")
+            .append(rf::error_words(st.error))
+            .append(")")
+            .c_str();
     rf::page->stopped = true;
     return answer.c_str();
 }

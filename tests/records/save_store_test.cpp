@@ -151,7 +151,8 @@ TEST(save_store, storage_that_loses_its_writes_turns_saving_off) {
     std::ifstream in(dir.path / "rivetfall.vk");
     std::string on_disk((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(on_disk, kept) << "nothing is written once the storage failed";
-    ASSERT_EQ(sc_notices(s), std::vector<std::string>{"Progress is not being saved: the disk is full."});
+    ASSERT_EQ(sc_notices(s),
+              std::vector<std::string>{"Progress is not being saved: the disk is full."});
     ::testing::internal::CaptureStderr();
     sc_tell_notices(s);
     std::string err = ::testing::internal::GetCapturedStderr();
@@ -169,7 +170,8 @@ TEST(save_store, a_file_offered_as_the_save_is_read_as_at_start) {
         {"\xFF\xFE[\0a\0]\0", "it is not a text file"},
         {"[a]\nb=\xC3\x28\n", "it is not a text file"},
         {"[a]\nb=1\njunk\n", "it is not a Rivetfall save (1 line of it could not be read)"},
-        {"PK\x03\x04 zipped\nmore\n", "it is not a Rivetfall save (2 lines of it could not be read)"},
+        {"PK\x03\x04 zipped\nmore\n",
+         "it is not a Rivetfall save (2 lines of it could not be read)"},
         {"", "it holds no saved progress"},
         {"; only a comment\n[empty]\n", "it holds no saved progress"},
         {std::string(ini_store::size_limit + 1, ';'), "it is far larger than any save"},

@@ -55,13 +55,19 @@ test('with a notch and a home bar, nothing of the game lies under the insets', a
 test('turned sideways during a round, the notice covers the game and the round pauses', async () => {
   const context = await browser.createBrowserContext();
   const page = await s.phonePage(context);
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setPermission', { permission: { name: 'screen-wake-lock' }, setting: 'granted',
+    origin: new URL(server.url).origin, browserContextId: context.id });
   await s.openGame(page, server.url, '?seed=2');
   await s.startSound(page);
+  assert.equal((await s.dump(page)).page.wake_lock, 'released', 'the title lets the screen sleep');
   await s.playUntilRound(page);
+  await s.until(page, (d) => d.page.wake_lock === 'held', { what: 'the screen kept on in the round', timeout: 5000 });
   await page.setViewport({ ...s.phone, width: 844, height: 390, isLandscape: true });
   await page.waitForSelector('#upright-notice:not(.hidden)');
   let d = await s.until(page, (d) => d.control_game.state === 'paused', { what: 'the pause', timeout: 5000 });
   assert.equal(d.page.sideways, true);
+  await s.until(page, (d) => d.page.wake_lock === 'released', { what: 'the wake lock let go in the pause', timeout: 5000 });
   await s.shot(page, 'sideways.png');
   await page.setViewport(s.phone);
   await page.waitForSelector('#upright-notice.hidden');
