@@ -121,7 +121,7 @@ function(rf_web_site target)
     # The save lives in a folder on IndexedDB, read back before main.
     -lidbfs.js
     -sFORCE_FILESYSTEM=1
-    "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_rivetfall_page_turned,_rivetfall_storage_failed,_rivetfall_import_save,_malloc,_free"
+    "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_rivetfall_page_turned,_rivetfall_page_pause,_rivetfall_storage_failed,_rivetfall_import_save,_malloc,_free"
     "-sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,addRunDependency,removeRunDependency")
   add_custom_command(
     OUTPUT "${site}/index.html"

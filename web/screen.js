@@ -26,8 +26,9 @@
     };
   }
 
-  // A touch screen (a phone, a tablet); a desktop has none and a fine pointer.
-  var touchDevice = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
+  // A phone or a tablet: a finger is the main pointer (a laptop with a touch screen has a fine
+  // one, and is not asked to turn upright).
+  var touchDevice = matchMedia('(pointer: coarse)').matches;
 
   function element(tag, id, text) {
     var e = document.createElement(tag);
@@ -191,6 +192,7 @@
 
   function say(text) { message.textContent = text; }
   function openSheet() {
+    call('rivetfall_page_pause', [], []); // a round does not go on behind the menu
     say('');
     updateFullscreenButton();
     sheet.className = '';

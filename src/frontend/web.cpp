@@ -201,6 +201,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rivetfall_page_turned(int sideways) {
     if (rf::page->sideways) rf::request_focus_pause(rf::page->g);
 }
 
+// The page's menu opened over the game: a round pauses, as for a hidden tab.
+extern "C" EMSCRIPTEN_KEEPALIVE void rivetfall_page_pause() {
+    if (rf::page) rf::request_focus_pause(rf::page->g);
+}
+
 // The browser's storage did not keep the save folder (`full`: its quota was reached): saving is
 // off for the run, said on the title and on stderr as a write that failed is on a desktop.
 extern "C" EMSCRIPTEN_KEEPALIVE void rivetfall_storage_failed(int full, const char* detail) {

@@ -48,6 +48,12 @@ test('with a notch and a home bar, nothing of the game lies under the insets', a
   assert.equal(strange.count, 0, `${strange.count} pixels in the bars are not the sky's colour, first ${strange.first}`);
   // The button lies in the bottom inset, clear of the canvas.
   assert.ok(button.top >= r.bottom, `the menu button ${JSON.stringify(button)} is below the canvas`);
+  // In a round too: the pause button and the score sit below the notch.
+  await s.playUntilRound(page);
+  await new Promise((r) => setTimeout(r, 500));
+  await s.shot(page, 'safe_area_round.png');
+  const inRound = await s.pixelsOutside(page, r, button, sky);
+  assert.equal(inRound.count, 0, `${inRound.count} pixels in the bars are not the sky's colour in a round, first ${inRound.first}`);
   assert.deepEqual(page.problems, []);
   await context.close();
 });
@@ -200,6 +206,12 @@ test('a desktop browser plays by keyboard as the Windows game does', async () =>
     { what: 'a bag thrown', timeout: 5000 });
   assert.equal(await page.evaluate(() => document.scrollingElement.scrollTop + window.scrollY), 0, 'the page never scrolls');
   await s.shot(page, 'desktop_round.png');
+  // The menu beside the screen pauses the round and enters fullscreen.
+  await s.openMenu(page);
+  await s.until(page, (d) => d.control_game.state === 'paused', { what: 'the pause under the menu', timeout: 5000 });
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement, { timeout: 5000 });
+  await page.waitForSelector('#menu-sheet.hidden');
   assert.deepEqual(page.problems, []);
   await context.close();
 });
