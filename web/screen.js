@@ -60,8 +60,8 @@
   var message = element('p', 'menu-message');
   message.setAttribute('role', 'status');
   var picker = element('input', 'import-file');
+  // Any file: a phone's picker greys out what it cannot match to an extension it knows.
   picker.type = 'file';
-  picker.accept = '.vk';
   picker.hidden = true;
   [exportButton, importButton, fullscreenButton, closeButton].forEach(function (b) {
     b.type = 'button';
