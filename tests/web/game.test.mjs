@@ -84,10 +84,12 @@ test('a round by touch: play, the intro, throws, game over; a reload keeps the s
   const context = await browser.createBrowserContext();
   const page = await s.phonePage(context);
   await s.openGame(page, server.url, '?seed=1');
-  await s.startSound(page);
   let d = await s.until(page, (d) => d.tick >= 125, { what: 'the title' });
-  assert.equal(d.control_game.state, 'loading', 'the tap that starts the sound does nothing else');
+  assert.equal(await page.$eval('#tap-to-play', (e) => e.classList.contains('hidden')), false);
+  // The first tap, which starts the sound, is the play button's own.
   await s.tapInstance(page, d, 'btn_play');
+  d = await s.until(page, (d) => d.globals.cinematic !== 'start', { what: 'the intro', timeout: 3000 });
+  assert.equal(await page.$eval('#tap-to-play', (e) => e.classList.contains('hidden')), true);
   d = await s.until(page, (d) => d.globals.cinematic === 'open door', { what: 'the intro', timeout: 10000 });
   await s.shot(page, 'intro.png');
   d = await s.until(page, (d) => d.control_game.state === 'tutorial', { what: 'the tutorial', timeout: 20000 });
@@ -137,7 +139,6 @@ test('a hidden tab pauses the round and nothing ticks until it is back', async (
   const context = await browser.createBrowserContext();
   const page = await s.phonePage(context);
   await s.openGame(page, server.url, '?seed=2');
-  await s.startSound(page);
   let d = await s.until(page, (d) => d.tick >= 125, { what: 'the title' });
   await s.tapInstance(page, d, 'btn_play');
   d = await s.until(page, (d) => d.control_game.state === 'tutorial', { what: 'the tutorial', timeout: 20000 });

@@ -83,7 +83,8 @@ export async function tapInstance(page, d, kind) {
   await tapScreen(page, d, i.x - d.camera.x, i.y - d.camera.y);
 }
 
-// The first tap starts the sound and counts for nothing else.
+// A first tap that starts the sound and, on the title, does nothing else: the middle of the
+// screen is the facade there (the tap reaches the game as every tap does).
 export async function startSound(page) {
   await page.waitForSelector('#tap-to-play:not(.hidden)');
   const box = await (await page.$('#tap-to-play')).boundingBox();
