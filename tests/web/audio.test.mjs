@@ -79,9 +79,10 @@ async function playButton(look) {
 const overlay = (look) => look(`(() => { const e = document.getElementById('tap-to-play');
   return { shown: !e.classList.contains('hidden'), text: e.textContent.trim() }; })()`);
 
-// The sound really comes out: the output plays blocks of the game's samples, and they are heard.
-async function heard(look) {
-  return lookUntil(look, 'window.rivetfall.audioStats()', (a) => a.blocks > 50 && a.peak > 0.01,
+// The sound really comes out: the output plays blocks of the game's samples (50 more than it had
+// played by `since`), and they are heard.
+async function heard(look, since = 0) {
+  return lookUntil(look, 'window.rivetfall.audioStats()', (a) => a.blocks > since + 50 && a.peak > 0.01,
     'the title music at the output', 10000);
 }
 
@@ -138,8 +139,7 @@ test('a hidden tab suspends the sound and it comes back with the tab', async () 
   assert.equal((await look('window.rivetfall.audioStats()')).blocks, away.blocks, 'nothing plays while hidden');
   await page.bringToFront();
   await lookUntil(look, 'window.rivetfall.audio()', (a) => a === 'running', 'the sound back', 2000);
-  const back = await heard(look);
-  assert.ok(back.blocks > away.blocks);
+  await heard(look, away.blocks);
   assert.deepEqual(page.problems, []);
   await context.close();
 });
