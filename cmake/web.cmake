@@ -136,5 +136,14 @@ function(rf_web_site target)
     DEPENDS "${CMAKE_SOURCE_DIR}/web/screen.js"
     COMMENT "The page's screen controls"
     VERBATIM)
-  add_custom_target(rivetfall_page ALL DEPENDS "${site}/index.html" "${site}/screen.js")
+  # The page's sound output, the AudioWorklet's module (or, without one, a script of the page).
+  add_custom_command(
+    OUTPUT "${site}/audio-worklet.js"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/audio-worklet.js"
+            "${site}/audio-worklet.js"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/audio-worklet.js"
+    COMMENT "The page's sound output"
+    VERBATIM)
+  add_custom_target(rivetfall_page ALL DEPENDS "${site}/index.html" "${site}/screen.js"
+                                        "${site}/audio-worklet.js")
 endfunction()

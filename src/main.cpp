@@ -130,7 +130,11 @@ int run(int argc, char** argv) {
     // The sounds were rendered at build time: a broken one stops the build.
     sound.load(g.options.content);
     sound.set_volumes(o.music_volume / 100.0, o.sfx_volume / 100.0);
+    // The page opens no device: it plays what the ticks mix, off its main thread
+    // (frontend/web.cpp).
+#ifndef __EMSCRIPTEN__
     if (!o.headless) sound.open_device(); // without a device the game runs silent (one warning)
+#endif
     g.sound.set_backend(&sound);
     if (!o.analytics_log.empty() && !g.analytics.open_file(o.analytics_log, &err)) {
         std::fprintf(stderr, "rivetfall: cannot write the analytics log %s\n", err.c_str());

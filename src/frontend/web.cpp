@@ -54,9 +54,8 @@ struct web_state {
     game& g;
     software_screen screen;
     window_session session;
-    bool hidden = false;       // the tab is not shown: no tick, no sound
-    bool muted_before = false; // the player's own mute (M) when the tab was hidden
-    bool shown_once = false;   // the page has been told of the first frame
+    bool hidden = false;     // the tab is not shown: no tick, no sound
+    bool shown_once = false; // the page has been told of the first frame
     bool sideways = false;     // a phone turned to landscape: a round that can pause does
     bool stopped = false;      // an imported save replaced the file: nothing runs until reload
     bool in_round = false;     // the page was last told that a round is in play
@@ -66,22 +65,17 @@ struct web_state {
 web_state* page = nullptr; // for the page's hooks
 
 // A hidden tab is treated as the window treats a minimised one: a round in play pauses and the
-// sound stops. The notice comes from the page's own event, between frames, and takes effect at
-// once, as no frame runs while the tab is hidden.
+// sound stops (the page suspends its audio context, and no tick mixes any). The notice comes from
+// the page's own event, between frames, and takes effect at once, as no frame runs while the tab
+// is hidden.
 int watch_visibility(void* data, SDL_Event* ev) {
     auto& s = *static_cast<web_state*>(data);
     if (ev->type != SDL_WINDOWEVENT) return 1;
-    auto* mb = dynamic_cast<mixer_backend*>(s.g.sound.backend());
     if (ev->window.event == SDL_WINDOWEVENT_HIDDEN && !s.hidden) {
         s.hidden = true;
         request_focus_pause(s.g);
-        if (mb) {
-            s.muted_before = mb->muted();
-            if (!s.muted_before) mb->toggle_mute();
-        }
     } else if (ev->window.event == SDL_WINDOWEVENT_SHOWN && s.hidden) {
         s.hidden = false;
-        if (mb && mb->muted() != s.muted_before) mb->toggle_mute();
         // The time away is not owed: the game goes on from where it stopped, and the picture is
         // put whole to the canvas again.
         s.session.pacer.restart();
@@ -115,13 +109,38 @@ void watch_round(web_state& s) {
     s.over = over;
 }
 
+// The page's sound is what the ticks mix, taken each frame and posted to the page's audio output
+// (web/audio-worklet.js), which keeps a few of these blocks ahead of what it plays. The page
+// says whether its output runs; until it does the mixer moves on unheard, exactly as it does
+// heard, so a silent page plays the same ticks as one with sound.
+void listen_if_heard(mixer_backend& mb) {
+    const bool heard = EM_ASM_INT({
+                           return Module.rivetfallAudioLive && Module.rivetfallAudioLive() ? 1 : 0;
+                       }) != 0;
+    if (heard != mb.collecting()) mb.collect_output(heard);
+}
+
+void post_heard(mixer_backend& mb) {
+    if (mb.collected().empty()) return;
+    EM_ASM(
+        {
+            // A copy of its own, which the page hands on to the output thread.
+            Module.rivetfallAudioBlock(HEAPF32.slice($0 >> 2, ($0 >> 2) + $1));
+        },
+        mb.collected().data(), mb.collected().size());
+    mb.clear_collected();
+}
+
 void frame(void* data) {
     auto& s = *static_cast<web_state*>(data);
     if (s.hidden || s.stopped) return;
     // Held sideways, a round that becomes pausable (the tutorial's end) pauses too: the notice
     // over the game takes every tap.
     if (s.sideways) request_focus_pause(s.g);
+    auto* mb = dynamic_cast<mixer_backend*>(s.g.sound.backend());
+    if (mb) listen_if_heard(*mb);
     const bool drawn = window_frame(s.session);
+    if (mb) post_heard(*mb);
     watch_round(s);
     if (drawn && !s.shown_once) {
         s.shown_once = true;

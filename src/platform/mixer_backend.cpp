@@ -50,10 +50,36 @@ void mixer_backend::stop_all() {
     mixer_->stop_all();
 }
 
+namespace {
+
+constexpr int tick_frames = 735;                   // 44100 / 60: one tick of playback
+constexpr std::size_t collected_limit = 11025 * 2; // a quarter of a second, in samples
+
+} // namespace
+
 void mixer_backend::advance_tick() {
     if (device_) return; // the device's callback keeps time
-    // 44100 / 60 frames: one tick of playback, heard by nobody.
-    mixer_->mix(nullptr, 735);
+    if (!collecting_) {
+        mixer_->mix(nullptr, tick_frames); // heard by nobody
+        return;
+    }
+    const std::size_t samples = std::size_t(tick_frames) * 2;
+    if (collected_.size() + samples > collected_limit)
+        collected_.erase(collected_.begin(),
+                         collected_.begin() +
+                             std::ptrdiff_t(collected_.size() + samples - collected_limit));
+    const std::size_t at = collected_.size();
+    collected_.resize(at + samples);
+    mixer_->mix(collected_.data() + at, tick_frames);
+}
+
+void mixer_backend::collect_output(bool on) {
+    collecting_ = on;
+    if (!on) {
+        collected_.clear();
+        return;
+    }
+    collected_.reserve(collected_limit);
 }
 
 void mixer_backend::set_volumes(double music, double effects) {

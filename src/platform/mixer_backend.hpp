@@ -1,5 +1,5 @@
 // Plays the game's sounds through the mixer, on an audio device or, without one, in step with the
-// ticks.
+// ticks (heard where the front end takes the ticks' output, as the browser page does).
 #pragma once
 
 #include "platform/audio/mixer.hpp"
@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rf {
 
@@ -28,6 +29,16 @@ class mixer_backend final : public sound_backend {
     void stop_all() override;
     void advance_tick() override;
     std::size_t render_some(std::size_t budget) override;
+
+    // For an output the front end feeds itself (the browser page's): while collecting, each
+    // tick's playback is rendered into collected() instead of being advanced unheard. The
+    // voices move exactly as they would unheard, so what plays stays a fact of the ticks alone.
+    // At most a quarter of a second is kept; older frames are let go.
+    void collect_output(bool on);
+    bool collecting() const { return collecting_; }
+    // The stereo frames (interleaved L R floats) rendered since the last clear_collected().
+    const std::vector<float>& collected() const { return collected_; }
+    void clear_collected() { collected_.clear(); }
 
     void set_volumes(double music, double effects);
     void toggle_mute();
@@ -49,6 +60,8 @@ class mixer_backend final : public sound_backend {
     audio::sound_library library_; // before the mixer: the mixer plays its samples in place
     std::unique_ptr<audio::mixer> mixer_ = std::make_unique<audio::mixer>(8, 44100);
     std::unique_ptr<sdl_audio> device_;
+    bool collecting_ = false;
+    std::vector<float> collected_;
 };
 
 } // namespace rf

@@ -35,7 +35,11 @@ test('a phone reaches the title as the profile without a system, its screen from
   const r = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
   assert.ok(Math.abs(r.width - 390) < 1, `canvas ${r.width} wide`);
   assert.ok(Math.abs(r.top + r.height / 2 - 422) < 1, `canvas centred at ${r.top + r.height / 2}`);
-  assert.equal(await page.$eval('#tap-to-play', (e) => !e.classList.contains('hidden')), true);
+  // The overlay asks for a gesture only while the sound waits for one (puppeteer's evaluations
+  // count as one here; tests/web/audio.test.mjs plays a page that has had none).
+  const asks = await page.evaluate(() => [!document.getElementById('tap-to-play').classList.contains('hidden'),
+    window.rivetfall.audio()]);
+  assert.deepEqual(asks, [asks[1] !== 'running', asks[1]]);
   await s.until(page, (d) => d.tick >= 125, { what: 'the logo in place' });
   await s.shot(page, 'title.png');
   assert.deepEqual(page.problems, []);
@@ -84,10 +88,11 @@ test('a round by touch: play, the intro, throws, game over; a reload keeps the s
   const context = await browser.createBrowserContext();
   const page = await s.phonePage(context);
   await s.openGame(page, server.url, '?seed=1');
-  await s.startSound(page);
   let d = await s.until(page, (d) => d.tick >= 125, { what: 'the title' });
-  assert.equal(d.control_game.state, 'loading', 'the tap that starts the sound does nothing else');
+  // The first tap is the play button's own, whether or not it is the one that starts the sound.
   await s.tapInstance(page, d, 'btn_play');
+  d = await s.until(page, (d) => d.globals.cinematic !== 'start', { what: 'the intro', timeout: 3000 });
+  assert.equal(await page.$eval('#tap-to-play', (e) => e.classList.contains('hidden')), true);
   d = await s.until(page, (d) => d.globals.cinematic === 'open door', { what: 'the intro', timeout: 10000 });
   await s.shot(page, 'intro.png');
   d = await s.until(page, (d) => d.control_game.state === 'tutorial', { what: 'the tutorial', timeout: 20000 });
@@ -137,7 +142,6 @@ test('a hidden tab pauses the round and nothing ticks until it is back', async (
   const context = await browser.createBrowserContext();
   const page = await s.phonePage(context);
   await s.openGame(page, server.url, '?seed=2');
-  await s.startSound(page);
   let d = await s.until(page, (d) => d.tick >= 125, { what: 'the title' });
   await s.tapInstance(page, d, 'btn_play');
   d = await s.until(page, (d) => d.control_game.state === 'tutorial', { what: 'the tutorial', timeout: 20000 });

@@ -1,6 +1,7 @@
 // Measures the page's pacing: ticks a second, the 99th percentile of the intervals between the
-// page's frames, and the main thread's busy share, on the idle title and in a round played by
-// touch, with the CPU slowed 1×, 4× and 6×. Not a test: it prints figures.
+// page's frames, the main thread's busy share, and the sound's output blocks (128 frames, 2.9 ms)
+// played and those it had to fill with silence (underruns), on the idle title and in a round
+// played by touch, with the CPU slowed 1×, 4× and 6×. Not a test: it prints figures.
 //   node tests/web/pacing.mjs [SECONDS]   (the site from RIVETFALL_SITE or build-web/site)
 import { serve } from './server.mjs';
 import * as s from './support.mjs';
@@ -37,6 +38,9 @@ async function measure(page, cdp, what, play) {
     frame_p99_ms: +pct(frames, 99).toFixed(2),
     frame_max_ms: +Math.max(...frames).toFixed(2),
     busy_share: +((m1.TaskDuration - m0.TaskDuration) / wall).toFixed(3),
+    sound_blocks: d1.page.sound.blocks - d0.page.sound.blocks,
+    underruns: d1.page.sound.underruns - d0.page.sound.underruns,
+    dropped_ms: +((d1.page.sound.dropped - d0.page.sound.dropped) / 44.1).toFixed(1),
     state: d1.control_game.state,
   };
 }

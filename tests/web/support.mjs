@@ -83,11 +83,13 @@ export async function tapInstance(page, d, kind) {
   await tapScreen(page, d, i.x - d.camera.x, i.y - d.camera.y);
 }
 
-// The first tap starts the sound and counts for nothing else.
+// A first tap that starts the sound (where it still waits for a gesture) and, on the title, does
+// nothing else: the middle of the screen is the facade there (the tap reaches the game as every
+// tap does).
 export async function startSound(page) {
-  await page.waitForSelector('#tap-to-play:not(.hidden)');
-  const box = await (await page.$('#tap-to-play')).boundingBox();
-  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  const v = page.viewport();
+  await page.touchscreen.tap(v.width / 2, v.height / 2);
+  await page.waitForFunction(() => window.rivetfall.audio() === 'running', { timeout: 5000 });
   await page.waitForSelector('#tap-to-play.hidden');
 }
 

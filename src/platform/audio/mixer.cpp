@@ -218,21 +218,25 @@ void mixer::mix(float* out, int frames) {
         else
             body(float_samples{src.buffer.samples.data()});
     };
+    // A voice's play position moves on once a block, as it does unheard above: what the mixer
+    // holds as playing after a block is the same whether that block was heard or not.
     for (voice& v : voices_) {
         if (!v.source) continue;
         const sound& src = *v.source;
+        const auto n = double(src.frames);
         each_form(src, [&](const auto& s) {
             for (int i = 0; i < frames; ++i) {
-                const float x =
-                    read(s, src.frames, v.position, v.loop) * v.gain * bus(src.is_music, i);
+                double pos = v.position + v.step * i;
+                if (pos >= n) {
+                    if (!v.loop) break;
+                    pos = std::fmod(pos, n);
+                }
+                const float x = read(s, src.frames, pos, v.loop) * v.gain * bus(src.is_music, i);
                 out[2 * i] += x;
                 out[2 * i + 1] += x;
-                if (!advance(v.position, v.step, src.frames, v.loop)) {
-                    v = voice{};
-                    break;
-                }
             }
         });
+        if (!advance(v.position, v.step * frames, src.frames, v.loop)) v = voice{};
     }
     const int fade_frames = std::max(1, int(std::lround(fade_seconds * rate_)));
     for (fade& f : fades_) {

@@ -41,7 +41,8 @@ class mixer {
     bool muted() const { return muted_; }
 
     // Renders `frames` stereo frames (interleaved L R floats) and advances playback. `out` may be
-    // nullptr: playback then advances without output.
+    // nullptr: playback then advances without output, to the very state the rendered block
+    // would have left (the voices playing and where they stand).
     void mix(float* out, int frames);
 
     int rate() const { return rate_; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/mixer.hpp"
+#include "platform/mixer_backend.hpp"
 
 namespace rf::audio {
 namespace {
@@ -230,6 +231,98 @@ TEST_F(MixerTest, ReplacingAPlayingSoundStopsIt) {
     m.mix(nullptr, 1000); // the fade of the old samples is gone too: nothing reads freed memory
     m.play("fx1", effect_priority, false, 1.0);
     EXPECT_NEAR(next_frame(), 0.3f, 1e-6f);
+}
+
+// The game's ticks are mixed heard (the browser page plays them) or unheard (headless, a page
+// without sound yet): what plays and where it stands must not depend on which, at any rate.
+TEST(MixerTicks, HeardOrUnheardTicksLeaveTheSameVoices) {
+    constexpr int tick = 735;
+    struct sound_case {
+        const char* name;
+        int rate;
+        std::size_t frames;
+        bool loop;
+        int start_tick;
+    };
+    const sound_case sounds[] = {
+        // The one-shots end on a tick's last frame, where adding up a step a frame and a step
+        // a block apart would part.
+        {"even", 44100, 3 * tick, false, 0}, {"fast", 48000, 2 * 800, false, 1},
+        {"slow", 32000, 1600, false, 2},     {"odd", 37800, 4 * 630, false, 3},
+        {"loop", 48000, 1001, true, 0},
+    };
+    // Every sample rises with its index, so the block after the ticks tells each position.
+    mixer heard, unheard;
+    for (const sound_case& c : sounds) {
+        sample_buffer b = ramp(c.frames);
+        b.rate = c.rate;
+        heard.add(c.name, b, c.loop);
+        unheard.add(c.name, std::move(b), c.loop);
+    }
+    std::vector<float> out(2 * tick), other(2 * tick);
+    for (int t = 0; t < 12; ++t) {
+        for (const sound_case& c : sounds) {
+            if (c.start_tick != t) continue;
+            ASSERT_TRUE(heard.play(c.name, 50, c.loop, 1.0));
+            ASSERT_TRUE(unheard.play(c.name, 50, c.loop, 1.0));
+        }
+        heard.mix(out.data(), tick);
+        unheard.mix(nullptr, tick);
+        for (const sound_case& c : sounds)
+            ASSERT_EQ(heard.is_playing(c.name), unheard.is_playing(c.name))
+                << c.name << " after tick " << t;
+        ASSERT_EQ(heard.voices_in_use(), unheard.voices_in_use()) << "after tick " << t;
+    }
+    EXPECT_TRUE(heard.is_playing("loop"));
+    heard.mix(out.data(), tick);
+    unheard.mix(other.data(), tick);
+    EXPECT_EQ(out, other) << "the voices stand at the same places";
+}
+
+// The browser page's output: what the ticks mix, collected while the page listens, capped.
+TEST(MixerBackend, CollectedTicksAreTheTicksHeardAndNoOtherVoicesMove) {
+    const auto loaded = [](mixer_backend& b) {
+        sample_buffer s = ramp(20000);
+        s.rate = 48000;
+        b.mixer().add("s", std::move(s), false);
+        b.mixer().add("loop", ramp(3000), true);
+        ASSERT_TRUE(b.play("s", 50, false, 1.0));
+        ASSERT_TRUE(b.play("loop", 50, true, 0.5));
+    };
+    mixer_backend listened, silent;
+    loaded(listened);
+    loaded(silent);
+    mixer reference; // every tick heard, for the samples the page should get
+    sample_buffer s = ramp(20000);
+    s.rate = 48000;
+    reference.add("s", std::move(s), false);
+    reference.add("loop", ramp(3000), true);
+    reference.play("s", 50, false, 1.0);
+    reference.play("loop", 50, true, 0.5);
+
+    std::vector<float> expected;
+    for (int t = 0; t < 40; ++t) {
+        // On for a while, off for a while, on again and never taken: the newest quarter second.
+        const bool on = t < 5 || t >= 10;
+        if (t == 5) {
+            EXPECT_EQ(listened.collected().size(), 5u * 735 * 2);
+            listened.clear_collected();
+        }
+        if (on != listened.collecting()) listened.collect_output(on);
+        listened.advance_tick();
+        silent.advance_tick();
+        std::vector<float> block(735 * 2);
+        reference.mix(block.data(), 735);
+        if (t >= 10) expected.insert(expected.end(), block.begin(), block.end());
+        ASSERT_EQ(listened.is_playing("s"), silent.is_playing("s")) << "tick " << t;
+        ASSERT_EQ(listened.is_playing("s"), reference.is_playing("s")) << "tick " << t;
+    }
+    EXPECT_FALSE(listened.is_playing("s"));
+    ASSERT_EQ(listened.collected().size(), std::size_t(44100 / 4 * 2));
+    expected.erase(expected.begin(), expected.end() - std::ptrdiff_t(listened.collected().size()));
+    EXPECT_EQ(listened.collected(), expected);
+    listened.collect_output(false);
+    EXPECT_TRUE(listened.collected().empty());
 }
 
 // Baked sounds are 16-bit samples read where they lie: they must play exactly as float samples
