@@ -9,6 +9,7 @@
 if(NOT IS_DIRECTORY "${RF_SITE}" OR NOT EXISTS "${RF_WORKER_SOURCE}")
   message(FATAL_ERROR "usage: cmake -DRF_SITE=DIR -DRF_WORKER_SOURCE=FILE -P ${CMAKE_CURRENT_LIST_FILE}")
 endif()
+get_filename_component(RF_SITE "${RF_SITE}" ABSOLUTE)
 set(rf_worker "service-worker.js")
 set(rf_version "version.json")
 
@@ -23,6 +24,9 @@ function(rf_write_if_changed path text)
 endfunction()
 
 file(GLOB_RECURSE rf_files LIST_DIRECTORIES false RELATIVE "${RF_SITE}" "${RF_SITE}/*")
+if(NOT rf_files)
+  message(FATAL_ERROR "web_site_version: ${RF_SITE} holds no files")
+endif()
 list(REMOVE_ITEM rf_files "${rf_worker}" "${rf_version}")
 list(SORT rf_files)
 set(rf_index "")

@@ -48,10 +48,12 @@ async function openControlled(page, url) {
 const buildOf = (page) => page.waitForFunction(() => window.rivetfall.build, { timeout: 10000 })
   .then((h) => h.jsonValue());
 
-test('Chromium finds the site installable, with whole-pixel icons and the maskable one in its safe zone', async () => {
+test('Chromium finds the site installable, with whole-pixel icons and the maskable one in its safe zone', async (t) => {
   const server = await serve(s.site);
-  const context = await browser.createBrowserContext();
-  const page = await s.phonePage(context);
+  t.after(() => server.close());
+  // Not a context of its own: those are incognito, where nothing installs.
+  const page = await s.phonePage(browser.defaultBrowserContext());
+  t.after(() => page.close());
   await s.openGame(page, server.url);
   const cdp = await page.createCDPSession();
   const got = await cdp.send('Page.getAppManifest');
@@ -104,13 +106,13 @@ test('Chromium finds the site installable, with whole-pixel icons and the maskab
   assert.ok(head.description?.length > 20);
   assert.deepEqual([head.apple, head.title], ['yes', 'Rivetfall']);
   assert.deepEqual(page.problems, []);
-  await context.close();
-  await server.close();
 });
 
-test('the second start needs no network', async () => {
+test('the second start needs no network', async (t) => {
   const server = await serve(copySite('offline'));
+  t.after(() => server.close());
   const context = await browser.createBrowserContext();
+  t.after(() => context.close());
   const page = await s.phonePage(context);
   await openControlled(page, server.url);
   const build = await buildOf(page);
@@ -128,15 +130,16 @@ test('the second start needs no network', async () => {
   assert.equal(d.control_game.state, 'loading');
   // Only what the cut itself refused (the check above is not this page's) is a problem.
   assert.deepEqual(again.problems, []);
-  await context.close();
 });
 
-test('a new build is installed whole, waits, and takes over on the next start or a restart', async () => {
+test('a new build is installed whole, waits, and takes over on the next start or a restart', async (t) => {
   // The site in a folder of the server's, as a host may put it.
   const dir = copySite('update');
   const server = await serve(work);
+  t.after(() => server.close());
   const url = `${server.url}update/`;
   const context = await browser.createBrowserContext();
+  t.after(() => context.close());
   const first = JSON.parse(fs.readFileSync(path.join(dir, 'version.json'), 'utf8')).build;
   let page = await s.phonePage(context);
   await openControlled(page, url);
@@ -182,42 +185,37 @@ test('a new build is installed whole, waits, and takes over on the next start or
   const caches = await page.evaluate(() => caches.keys());
   assert.deepEqual(caches.map((c) => c.split(' ').pop()), [third]);
   assert.deepEqual(page.problems, []);
-  await context.close();
-  await server.close();
 });
 
-test('opened as a file it says to serve it; from an address that is not secure it plays and says what it cannot do', async () => {
+test('opened as a file it says to serve it; from an address that is not secure it plays and says what it cannot do', async (t) => {
   const context = await browser.createBrowserContext();
+  t.after(() => context.close());
   const page = await s.phonePage(context);
   await page.goto(`file://${path.join(s.site, 'index.html')}`, { waitUntil: 'load' });
   await page.waitForSelector('#status.failed');
   const said = await page.$eval('#status-text', (e) => e.textContent);
   assert.match(said, /web server: `make serve-web`/);
   await s.shot(page, 'file_url.png');
-  await context.close();
 
   // A name that is not this machine's to the browser, which takes it to the test's server:
   // plain http there is not a secure context.
   const server = await serve(s.site);
+  t.after(() => server.close());
   const port = new URL(server.url).port;
   const away = await s.launch([`--host-resolver-rules=MAP rivetfall.test 127.0.0.1`]);
-  try {
-    const remote = await s.phonePage(await away.createBrowserContext());
-    await s.openGame(remote, `http://rivetfall.test:${port}/`);
-    assert.equal(await remote.evaluate(() => window.isSecureContext), false);
-    const notice = await remote.waitForSelector('#notice-insecure');
-    assert.match(await notice.evaluate((e) => e.textContent), /Not a secure address: no offline play/);
-    assert.equal(await remote.evaluate(() => 'serviceWorker' in navigator), false);
-    const d = await s.dump(remote);
-    assert.equal(d.control_game.state, 'loading');
-    await s.shot(remote, 'notice_insecure.png');
-    // The notice goes at a tap on its button, and that tap is not the first tap of the game.
-    await remote.tap('#notice-insecure button');
-    await remote.waitForSelector('#notice-insecure', { hidden: true });
-    assert.equal(await remote.$eval('#tap-to-play', (e) => e.classList.contains('hidden')), false);
-    assert.deepEqual(remote.problems, []);
-  } finally {
-    await away.close();
-    await server.close();
-  }
+  t.after(() => away.close());
+  const remote = await s.phonePage(await away.createBrowserContext());
+  await s.openGame(remote, `http://rivetfall.test:${port}/`);
+  assert.equal(await remote.evaluate(() => window.isSecureContext), false);
+  const notice = await remote.waitForSelector('#notice-insecure');
+  assert.match(await notice.evaluate((e) => e.textContent), /Not a secure address: no offline play/);
+  assert.equal(await remote.evaluate(() => 'serviceWorker' in navigator), false);
+  const d = await s.dump(remote);
+  assert.equal(d.control_game.state, 'loading');
+  await s.shot(remote, 'notice_insecure.png');
+  // The notice goes at a tap on its button, and that tap is not the first tap of the game.
+  await remote.tap('#notice-insecure button');
+  await remote.waitForSelector('#notice-insecure', { hidden: true });
+  assert.equal(await remote.$eval('#tap-to-play', (e) => e.classList.contains('hidden')), false);
+  assert.deepEqual(remote.problems, []);
 });
