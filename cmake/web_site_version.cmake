@@ -1,7 +1,7 @@
 # The site's version, after every other file of it is in place:
 #   cmake -DRF_SITE=DIR -DRF_WORKER_SOURCE=web/service-worker.js -P cmake/web_site_version.cmake
 # The build is a hash over the names and contents of every file in DIR but the worker and
-# version.json; version.json ({"build": ...}) tells the page which build it is, and
+# version.json, and over the worker's source; version.json ({"build": ...}) tells the page which build it is, and
 # DIR/service-worker.js is the worker with the build and the list of files (each with its
 # SHA-256) written in. The list is what is in the folder, so a file that lands in the site is
 # cached offline without being named anywhere. A file is rewritten only when it changes.
@@ -38,7 +38,9 @@ foreach(name IN LISTS rf_files)
   file(SHA256 "${RF_SITE}/${name}" sum)
   string(APPEND rf_index "${name} ${sum}\n")
 endforeach()
-string(SHA256 rf_build "${rf_index}")
+# The worker's own code is part of the build: a worker that differs never shares a cache.
+file(SHA256 "${RF_WORKER_SOURCE}" sum)
+string(SHA256 rf_build "${rf_index}${rf_worker} ${sum}\n")
 string(SUBSTRING "${rf_build}" 0 16 rf_build)
 
 rf_write_if_changed("${RF_SITE}/${rf_version}" "{\"build\": \"${rf_build}\"}\n")

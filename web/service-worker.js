@@ -32,9 +32,12 @@ self.addEventListener('install', (event) => {
         const bytes = await response.arrayBuffer();
         if (hex(await crypto.subtle.digest('SHA-256', bytes)) !== sum)
           throw new Error(`${name} is not the file of build ${BUILD}`);
-        await cache.put(here(name), new Response(bytes, {
-          status: response.status, statusText: response.statusText, headers: response.headers,
-        }));
+        // Kept as the bytes they are, with their type and length: how they travelled (chunked,
+        // compressed) is the server's and no longer applies.
+        const headers = { 'Content-Length': String(bytes.byteLength) };
+        const type = response.headers.get('Content-Type');
+        if (type) headers['Content-Type'] = type;
+        await cache.put(here(name), new Response(bytes, { status: 200, headers }));
       }));
     } catch (e) {
       await caches.delete(CACHE);
