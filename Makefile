@@ -6,6 +6,7 @@ RELEASE_BUILD ?= build-release
 WEB_BUILD ?= build-web
 WEB_NODE_BUILD ?= build-web-node
 WEB_PORT ?= 8080
+WEB_HOST ?= 127.0.0.1
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -88,10 +89,13 @@ test-web: web build
 	@RIVETFALL_SITE="$(abspath $(WEB_BUILD))/site" RIVETFALL_NATIVE="$(abspath $(BUILD))/rivetfall" \
 		node --test tests/web/
 
-# Serves the site on this machine alone.
+# Serves the site as a web host would, on this machine alone unless WEB_HOST=0.0.0.0 (a phone
+# on the same network, which gets it without offline play: plain http is not a secure address).
+# The two reach the script through its environment, never through the shell's command line.
+serve-web: export WEB_HOST := $(WEB_HOST)
+serve-web: export WEB_PORT := $(WEB_PORT)
 serve-web: web
-	@echo "Rivetfall is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops it)"
-	@python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT) >/dev/null
+	@scripts/serve-web "$(WEB_BUILD)/site"
 
 bench: build
 	@scripts/bench $(BUILD)

@@ -146,4 +146,63 @@ function(rf_web_site target)
     VERBATIM)
   add_custom_target(rivetfall_page ALL DEPENDS "${site}/index.html" "${site}/screen.js"
                                         "${site}/audio-worklet.js")
+  rf_web_site_app("${site}")
+endfunction()
+
+# What makes the page an app: the manifest, its icons drawn from the sprites, and the service
+# worker that keeps the site's files offline, written last with the build's hash and the list of
+# whatever is in the site folder by then.
+function(rf_web_site_app site)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(manifest "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${manifest}")
+  file(READ "${manifest}" text)
+  string(JSON count LENGTH "${text}" icons)
+  math(EXPR last "${count} - 1")
+  set(icons "${site}/favicon.ico" "${site}/icons/apple-touch-icon.png")
+  foreach(i RANGE ${last})
+    string(JSON src GET "${text}" icons ${i} src)
+    list(APPEND icons "${site}/${src}")
+  endforeach()
+  set(art "")
+  foreach(part bot_head bot_headphones bot_eyes bot_mouth)
+    list(APPEND art "${CMAKE_SOURCE_DIR}/assets/sprites/${part}.sprite")
+  endforeach()
+  set(tools "${CMAKE_SOURCE_DIR}/tools")
+  add_custom_command(
+    OUTPUT ${icons}
+    COMMAND "${Python3_EXECUTABLE}" "${tools}/make_web_icons.py" "${manifest}" "${site}"
+    DEPENDS "${tools}/make_web_icons.py" "${tools}/make_icons.py" "${tools}/sprite_files.py"
+            "${CMAKE_SOURCE_DIR}/assets/palette.txt" "${manifest}" ${art}
+    COMMENT "Drawing the page's icons"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT "${site}/manifest.webmanifest"
+    COMMAND ${CMAKE_COMMAND} -E copy "${manifest}" "${site}/manifest.webmanifest"
+    DEPENDS "${manifest}"
+    COMMENT "The web app manifest"
+    VERBATIM)
+  add_custom_target(rivetfall_app_files ALL DEPENDS "${site}/manifest.webmanifest" ${icons})
+  # Runs at every build, after every other target (the deferred call below), and rewrites the
+  # worker only when a file of the site changed.
+  add_custom_target(
+    rivetfall_site_version ALL
+    COMMAND ${CMAKE_COMMAND} "-DRF_SITE=${site}" "-DRF_WORKER_SOURCE=${CMAKE_SOURCE_DIR}/web/service-worker.js"
+            -P "${CMAKE_SOURCE_DIR}/cmake/web_site_version.cmake"
+    VERBATIM)
+  cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL rf_web_site_version_last)
+endfunction()
+
+function(rf_web_site_version_last)
+  set(folders "${CMAKE_SOURCE_DIR}")
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    list(REMOVE_ITEM targets rivetfall_site_version)
+    if(targets)
+      add_dependencies(rivetfall_site_version ${targets})
+    endif()
+    get_property(below DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${below})
+  endwhile()
 endfunction()

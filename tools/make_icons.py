@@ -144,17 +144,20 @@ def icon(size):
     return out
 
 
-def write_png(path, rows):
+def png_bytes(rows):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
     h, w = len(rows), len(rows[0])
     raw = b"".join(b"\0" + bytes(c for px in row for c in (px or (0, 0, 0, 0))) for row in rows)
-    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_png(path, rows):
     with open(path, "wb") as f:
-        f.write(data)
+        f.write(png_bytes(rows))
 
 
 def main(argv):

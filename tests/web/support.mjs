@@ -12,12 +12,12 @@ export const shots = process.env.RIVETFALL_WEB_SHOTS ?? path.join(top, 'build-we
 // An upright phone: 390 × 844 CSS pixels at three device pixels each, a touch screen.
 export const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-export async function launch() {
+export async function launch(extraArgs = []) {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     // The sandbox needs user namespaces, which a CI container may not give.
-    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--mute-audio'],
+    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--mute-audio', ...extraArgs],
   });
 }
 
