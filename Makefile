@@ -1,4 +1,6 @@
 # Thin wrapper over CMake. Each target installs what it needs first.
+# One line per step: no make's entering and leaving of folders (CMake's makefiles inherit it).
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
