@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -75,6 +76,10 @@ const refusal refusals[] = {
          ::setrlimit(RLIMIT_FSIZE, &small);
      }},
 };
+
+void PrintTo(const refusal& r, std::ostream* os) {
+    *os << r.name;
+}
 
 struct outputs_unwritable : ::testing::TestWithParam<refusal> {};
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -264,6 +265,11 @@ struct save_case {
     int status = 0;          // 2 where the script's screenshot cannot be written either
     bool small_disk = false; // the folder is a small tmpfs (needs root)
 };
+
+// gtest names a case by this (and would otherwise print its bytes into the test's name).
+void PrintTo(const save_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 in_folder save_of(const std::string& bytes) {
     return [bytes](const fs::path& dir) { put(dir / "rivetfall.vk", bytes); };
