@@ -16,7 +16,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 CXX_SOURCES = $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp' \
 	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp')
 
-.PHONY: deps build build-release run test test-asan fuzz-short bench format format-check clean web \
+.PHONY: deps build build-release install run test test-asan fuzz-short bench format format-check clean web \
 	serve-web test-web web-node test-web-node
 
 deps:
@@ -33,6 +33,15 @@ build-release: deps
 		$(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
 	@ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) -R '^determinism\.'
+
+# Installs the Release build, stripped, under PREFIX (default ~/.local: no root needed, and its
+# bin is on most desktops' PATH); DESTDIR stages it for a package.
+PREFIX ?= $(HOME)/.local
+install: deps
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DRF_WERROR=$(WERROR) -DRF_BUILD_BENCH=OFF \
+		$(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)" --strip
 
 run: build
 	./$(BUILD)/rivetfall $(ARGS)
