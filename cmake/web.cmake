@@ -122,4 +122,12 @@ function(rf_web_site target)
     COMMENT "The page"
     VERBATIM)
   add_custom_target(rivetfall_page ALL DEPENDS "${site}/index.html")
+  # The web-shop button's page when no shop's site is set (config/build.cfg).
+  add_custom_command(
+    OUTPUT "${site}/shop.html"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/shop.html" "${site}/shop.html"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/shop.html"
+    COMMENT "The web shop's page"
+    VERBATIM)
+  add_custom_target(rivetfall_shop_page ALL DEPENDS "${site}/shop.html")
 endfunction()
