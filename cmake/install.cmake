@@ -68,3 +68,19 @@ add_custom_command(
   DEPENDS "${rf_top}/tools/make_icons.py" "${rf_top}/tools/sprite_files.py" "${rf_top}/assets/palette.txt" ${rf_icon_art}
   COMMENT "Drawing the desktop icons")
 add_custom_target(rivetfall_icons ALL DEPENDS ${rf_icons})
+
+# The window's icon is the 64 px one, embedded in the game (src/frontend/window.cpp sets it).
+set(rf_window_icon_cpp "${CMAKE_BINARY_DIR}/generated/window_icon_png.cpp")
+add_custom_command(
+  OUTPUT "${rf_window_icon_cpp}"
+  COMMAND ${CMAKE_COMMAND} "-DINPUT=${rf_icon_dir}/64x64/apps/rivetfall.png"
+          "-DOUTPUT=${rf_window_icon_cpp}" -DNAME=window_icon_png
+          -P "${rf_top}/cmake/embed_file.cmake"
+  DEPENDS "${rf_icon_dir}/64x64/apps/rivetfall.png" "${rf_top}/cmake/embed_file.cmake"
+  COMMENT "Embedding the window's icon"
+  VERBATIM)
+target_sources(rivetfall_core PRIVATE "${rf_window_icon_cpp}")
+# The icons are drawn once, by their own target, before the game's sources want one.
+add_dependencies(rivetfall_core rivetfall_icons)
+set_property(SOURCE "${rf_top}/src/frontend/window.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
+             RF_WINDOW_ICON=1)

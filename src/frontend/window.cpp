@@ -5,6 +5,7 @@
 #include "frontend/quit_signal.hpp"
 #include "frontend/window_browser.hpp"
 #include "frontend/window_frame.hpp"
+#include "platform/sdl/png_surface.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
 #include "platform/sdl/software_screen.hpp"
 #include "world/game.hpp"
@@ -12,6 +13,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -28,6 +30,14 @@ constexpr int base_w = 320, base_h = 480;
 // browser's, which opens no window of this kind) has no installed pages.
 #ifndef RF_INSTALLED_PAGES
 #define RF_INSTALLED_PAGES "."
+#endif
+
+#if defined(RF_WINDOW_ICON)
+namespace generated {
+// The 64 px desktop icon (tools/make_icons.py), embedded by cmake/install.cmake.
+extern const unsigned char window_icon_png[];
+extern const std::size_t window_icon_png_size;
+} // namespace generated
 #endif
 
 bool window_prepare(const run_options& o, int& display_w, int& display_h, int& scale) {
@@ -79,6 +89,14 @@ SDL_Window* create_window(const run_options& o, int w, int h, int scale) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(win, w, h);
+#if defined(RF_WINDOW_ICON)
+    // The same picture as the installed icons, so that the task bar shows the game's face.
+    if (SDL_Surface* icon =
+            png_surface(generated::window_icon_png, generated::window_icon_png_size)) {
+        SDL_SetWindowIcon(win, icon);
+        SDL_FreeSurface(icon);
+    }
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -4,8 +4,8 @@
 #include "platform/services.hpp"
 
 #include <cstdint>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rf {
