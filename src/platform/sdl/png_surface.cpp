@@ -20,7 +20,8 @@ SDL_Surface* png_surface(const unsigned char* bytes, std::size_t size) {
     if (s) {
         for (int y = 0; y < h; ++y)
             SDL_memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch,
-                       pixels + static_cast<std::size_t>(y) * w * 4, static_cast<std::size_t>(w) * 4);
+                       pixels + static_cast<std::size_t>(y) * w * 4,
+                       static_cast<std::size_t>(w) * 4);
     }
     stbi_image_free(pixels);
     return s;
