@@ -102,8 +102,8 @@ void sdl_renderer::draw_frame() {
         keys_.push_back({k.h, c.area});
     }
     // The same keys over the same areas, in the same order, make the same picture as the frame
-    // before, which the screen still holds: nothing to sum, draw or show. On a still screen (a
-    // panel over a paused round, the title between its animations) that is most frames.
+    // before, which the screen still holds: nothing to sum, draw or show. A still screen (a
+    // panel over a paused round, the title between its animations) shows many such frames.
     const bool same = keys_ == last_keys_ && !damage_.invalidated() &&
                       damage_.covers_size(screen_->w, screen_->h);
     keys_.swap(last_keys_);
