@@ -1,4 +1,6 @@
 # Thin wrapper over CMake. Each target installs what it needs first.
+# One line per step: no make's entering and leaving of folders (CMake's makefiles inherit it).
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -15,7 +17,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 CXX_SOURCES = $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp' \
 	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp')
 
-.PHONY: deps build build-release run test test-asan fuzz-short bench format format-check clean web \
+.PHONY: deps build build-release install run test test-asan fuzz-short bench format format-check clean web \
 	serve-web test-web web-node test-web-node
 
 deps:
@@ -33,6 +35,15 @@ build-release: deps
 	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
 	@ctest --test-dir $(RELEASE_BUILD) --output-on-failure -j $(JOBS) -R '^determinism\.'
 
+# Installs the Release build, stripped, under PREFIX (default ~/.local: no root needed, and its
+# bin is on most desktops' PATH); DESTDIR stages it for a package.
+PREFIX ?= $(HOME)/.local
+install: deps
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DRF_WERROR=$(WERROR) -DRF_BUILD_BENCH=OFF \
+		$(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)" --strip
+
 run: build
 	./$(BUILD)/rivetfall $(ARGS)
 
@@ -42,6 +53,7 @@ test: build
 	@if [ -n "$$CI" ] || [ -n "$(SANITIZE)" ]; then $(MAKE) --no-print-directory test-asan; fi
 	@if [ -n "$$CI" ] || [ -n "$(FUZZ)" ]; then $(MAKE) --no-print-directory fuzz-short; fi
 	@if [ -n "$$CI" ] || [ -n "$(WEB)" ]; then $(MAKE) --no-print-directory test-web test-web-node; fi
+	@SANITIZE="$(SANITIZE)" FUZZ="$(FUZZ)" WEB="$(WEB)" scripts/test-summary $(BUILD)
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRF_SANITIZE=ON -DRF_BUILD_BENCH=OFF \

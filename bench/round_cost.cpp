@@ -8,12 +8,15 @@
 #include "kinds.hpp"
 #include "platform/mixer_backend.hpp"
 #include "platform/sdl/software_screen.hpp"
+#include "records/save_store.hpp"
 #include "world/game.hpp"
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,9 +45,16 @@ int main(int argc, char** argv) {
     eo.system.display_width = 640;
     eo.system.display_height = 960;
     eo.seed = 1;
-    auto save_dir = std::filesystem::temp_directory_path() / ("rivetfall-cost-" + mode);
-    std::filesystem::remove_all(save_dir);
-    std::filesystem::create_directories(save_dir);
+    // A folder of this run's own: runs side by side on one folder would meet each other's lock,
+    // and the one refused would play (and cost) something else.
+    std::string made =
+        (std::filesystem::temp_directory_path() / ("rivetfall-cost-" + mode + "-XXXXXX")).string();
+    if (!::mkdtemp(made.data())) {
+        std::fprintf(stderr, "rivetfall_cost: cannot make a save folder %s: %s\n", made.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    std::filesystem::path save_dir = made;
     eo.save_dir = save_dir.string();
 
     int status = 0;
@@ -87,6 +97,11 @@ int main(int argc, char** argv) {
             }
         }
         g.sound.set_backend(nullptr);
+        // A run whose save was refused did not do what a player's does: its figure is not one.
+        for (const std::string& n : rf::sc_notices(g.save)) {
+            std::fprintf(stderr, "rivetfall_cost: %s: not a figure\n", n.c_str());
+            status = 3;
+        }
     }
     std::filesystem::remove_all(save_dir);
     SDL_Quit();

@@ -28,6 +28,26 @@ install(FILES "${rf_data}/${RF_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${rf_data}/rivetfall.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
+# The game's own web-shop page (config/build.cfg's web_shop_address is a bare file name unless a
+# shop's site is set): beside the game in the build folder, and in the data folder once
+# installed, which the window finds from the executable's place.
+set(rf_pages_dir "${CMAKE_INSTALL_DATADIR}/rivetfall")
+install(FILES "${rf_top}/web/shop.html" DESTINATION "${rf_pages_dir}")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/shop.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${rf_top}/web/shop.html" "${CMAKE_BINARY_DIR}/shop.html"
+  DEPENDS "${rf_top}/web/shop.html"
+  COMMENT "The web shop's page"
+  VERBATIM)
+add_custom_target(rivetfall_shop_page ALL DEPENDS "${CMAKE_BINARY_DIR}/shop.html")
+if(IS_ABSOLUTE "${rf_pages_dir}" OR IS_ABSOLUTE "${rf_game_dir}")
+  set(rf_pages_from_game "${CMAKE_INSTALL_FULL_DATADIR}/rivetfall")
+else()
+  file(RELATIVE_PATH rf_pages_from_game "/prefix/${rf_game_dir}" "/prefix/${rf_pages_dir}")
+endif()
+set_property(SOURCE "${rf_top}/src/frontend/window.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
+             "RF_INSTALLED_PAGES=\"${rf_pages_from_game}\"")
+
 # The icons are drawn from the bot's sprites at build time, so they follow the art.
 set(RF_ICON_SIZES 16 32 48 64 128 256)
 set(rf_icon_dir "${CMAKE_BINARY_DIR}/icons/hicolor")
@@ -48,3 +68,19 @@ add_custom_command(
   DEPENDS "${rf_top}/tools/make_icons.py" "${rf_top}/tools/sprite_files.py" "${rf_top}/assets/palette.txt" ${rf_icon_art}
   COMMENT "Drawing the desktop icons")
 add_custom_target(rivetfall_icons ALL DEPENDS ${rf_icons})
+
+# The window's icon is the 64 px one, embedded in the game (src/frontend/window.cpp sets it).
+set(rf_window_icon_cpp "${CMAKE_BINARY_DIR}/generated/window_icon_png.cpp")
+add_custom_command(
+  OUTPUT "${rf_window_icon_cpp}"
+  COMMAND ${CMAKE_COMMAND} "-DINPUT=${rf_icon_dir}/64x64/apps/rivetfall.png"
+          "-DOUTPUT=${rf_window_icon_cpp}" -DNAME=window_icon_png
+          -P "${rf_top}/cmake/embed_file.cmake"
+  DEPENDS "${rf_icon_dir}/64x64/apps/rivetfall.png" "${rf_top}/cmake/embed_file.cmake"
+  COMMENT "Embedding the window's icon"
+  VERBATIM)
+target_sources(rivetfall_core PRIVATE "${rf_window_icon_cpp}")
+# The icons are drawn once, by their own target, before the game's sources want one.
+add_dependencies(rivetfall_core rivetfall_icons)
+set_property(SOURCE "${rf_top}/src/frontend/window.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
+             RF_WINDOW_ICON=1)

@@ -146,6 +146,14 @@ function(rf_web_site target)
     VERBATIM)
   add_custom_target(rivetfall_page ALL DEPENDS "${site}/index.html" "${site}/screen.js"
                                         "${site}/audio-worklet.js")
+  # The web-shop button's page when no shop's site is set (config/build.cfg).
+  add_custom_command(
+    OUTPUT "${site}/shop.html"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/shop.html" "${site}/shop.html"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/shop.html"
+    COMMENT "The web shop's page"
+    VERBATIM)
+  add_custom_target(rivetfall_shop_page ALL DEPENDS "${site}/shop.html")
   rf_web_site_app("${site}")
 endfunction()
 

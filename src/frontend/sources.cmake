@@ -8,6 +8,7 @@ list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/frontend/screenshot.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/script.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/window.cpp
+  ${CMAKE_SOURCE_DIR}/src/frontend/window_browser.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/frame_pacer.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/window_frame.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/window_input.cpp

@@ -3,7 +3,9 @@
 
 #include "frontend/options.hpp"
 #include "frontend/quit_signal.hpp"
+#include "frontend/window_browser.hpp"
 #include "frontend/window_frame.hpp"
+#include "platform/sdl/png_surface.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
 #include "platform/sdl/software_screen.hpp"
 #include "world/game.hpp"
@@ -11,8 +13,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace rf {
 namespace {
@@ -20,6 +25,20 @@ namespace {
 constexpr int base_w = 320, base_h = 480;
 
 } // namespace
+
+// cmake/install.cmake gives the installed pages' folder; a build without install rules (the
+// browser's, which opens no window of this kind) has no installed pages.
+#ifndef RF_INSTALLED_PAGES
+#define RF_INSTALLED_PAGES "."
+#endif
+
+#if defined(RF_WINDOW_ICON)
+namespace generated {
+// The 64 px desktop icon (tools/make_icons.py), embedded by cmake/install.cmake.
+extern const unsigned char window_icon_png[];
+extern const std::size_t window_icon_png_size;
+} // namespace generated
+#endif
 
 bool window_prepare(const run_options& o, int& display_w, int& display_h, int& scale) {
     // SIGINT and SIGTERM are the game's own (frontend/quit_signal): the save catches up first.
@@ -70,6 +89,14 @@ SDL_Window* create_window(const run_options& o, int w, int h, int scale) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(win, w, h);
+#if defined(RF_WINDOW_ICON)
+    // The same picture as the installed icons, so that the task bar shows the game's face.
+    if (SDL_Surface* icon =
+            png_surface(generated::window_icon_png, generated::window_icon_png_size)) {
+        SDL_SetWindowIcon(win, icon);
+        SDL_FreeSurface(icon);
+    }
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -97,6 +124,10 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
     const int W = g.glob.screen_width, H = g.glob.screen_height;
     SDL_Window* win = create_window(o, W, H, scale);
     if (!win) return 1;
+    // The game's own pages: beside the executable in a build folder, or where the install put
+    // them (RF_INSTALLED_PAGES, relative to the installed executable).
+    g.browser = std::make_unique<window_browser>(&g.tick_count,
+                                                 std::vector<std::string>{".", RF_INSTALLED_PAGES});
     // The logical screen is drawn in software, as for screenshots, and only the parts of it that
     // changed are copied to the window: a busy frame of the game costs well under a millisecond
     // that way, where a GPU driver emulated on the CPU spends many. With --gpu, or where the

@@ -40,6 +40,9 @@ class damage_grid {
     void damage(pixel_rect r);
     // The next frame is drawn whole, whatever its draws.
     void invalidate() { invalidated_ = true; }
+    bool invalidated() const { return invalidated_; }
+    // Whether the last frame was of a w x h screen.
+    bool covers_size(int w, int h) const { return w == w_ && h == h_; }
     // The damaged tiles as few rectangles (clipped to the screen), top to bottom.
     std::vector<pixel_rect> rects() const;
     bool clean() const;

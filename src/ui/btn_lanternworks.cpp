@@ -14,9 +14,14 @@ void btn_lanternworks::on_create() {
     btn_name = "website";
 }
 
+std::string web_shop_url(std::string_view configured) {
+    std::string url(configured);
+    if (url.find("://") != std::string::npos) url.append("/brand/rivetfall/?_=14");
+    return url;
+}
+
 void btn_lanternworks::action() {
-    game_of(*this).browser->open(std::string(build_config::web_shop_address) +
-                                 "/brand/rivetfall/?_=14");
+    game_of(*this).browser->open(web_shop_url(build_config::web_shop_address));
 }
 
 } // namespace rf

@@ -3,7 +3,15 @@
 
 #include "ui/button.hpp"
 
+#include <string>
+#include <string_view>
+
 namespace rf {
+
+// The address the button opens for the configured one (config/build.cfg, web_shop_address): a
+// shop's site gets the game's page on it; a bare file name is a page of the game's own, beside
+// the page in the browser and installed with the game on the desktop (the window resolves it).
+std::string web_shop_url(std::string_view configured);
 
 class btn_lanternworks : public button {
   public:

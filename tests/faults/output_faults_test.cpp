@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -59,7 +60,36 @@ std::string leftovers(const fs::path& dir) {
     return found;
 }
 
-TEST(outputs_unwritable, each_failure_is_status_2_naming_the_file_and_leaves_nothing_partial) {
+struct refusal {
+    const char* name;
+    bool full_disk;                 // the outputs go to a full tmpfs (needs root)
+    std::function<void()> in_child; // otherwise: the file size limit set here
+};
+const refusal refusals[] = {
+    {"full disk (a small tmpfs)", true, {}},
+    {"file size limit", false,
+     [] {
+         std::signal(SIGXFSZ, SIG_IGN); // kept across exec: writes fail with EFBIG instead
+         struct rlimit small {
+             300, 300
+         };
+         ::setrlimit(RLIMIT_FSIZE, &small);
+     }},
+};
+
+void PrintTo(const refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
+struct outputs_unwritable : ::testing::TestWithParam<refusal> {};
+
+TEST_P(outputs_unwritable, each_failure_is_status_2_naming_the_file_and_leaves_nothing_partial) {
+    const refusal& r = GetParam();
+    if (r.full_disk) {
+        scratch_dir probe("disk-probe");
+        if (!tmpfs_mount(probe.path).mounted)
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root and mount rights)";
+    }
     // A round played to its end: analytics events, and a screen worth drawing.
     const std::string round = "set camera.y 160\nset player.tutorial 0\nwait 2\nset player.die 1\n"
                               "until control_game.state == \"game over\" max 10\n";
@@ -99,47 +129,33 @@ TEST(outputs_unwritable, each_failure_is_status_2_naming_the_file_and_leaves_not
              return std::vector<std::string>{"--export-sounds", (out / "sounds").string()};
          }},
     };
-    struct refusal {
-        const char* name;
-        bool full_disk;                 // the outputs go to a full tmpfs (needs root)
-        std::function<void()> in_child; // otherwise: the file size limit set here
-    };
-    const refusal refusals[] = {
-        {"full disk (a small tmpfs)", true, {}},
-        {"file size limit", false,
-         [] {
-             std::signal(SIGXFSZ, SIG_IGN); // kept across exec: writes fail with EFBIG instead
-             struct rlimit small {
-                 300, 300
-             };
-             ::setrlimit(RLIMIT_FSIZE, &small);
-         }},
-    };
-    for (const refusal& r : refusals)
-        for (const output& o : outputs) {
-            SCOPED_TRACE(std::string(r.name) + ", " + o.name);
-            scratch_dir work(std::string(r.full_disk ? "disk-" : "limit-") + o.file);
-            fs::path out = work.path / "out";
-            fs::create_directories(out);
-            std::unique_ptr<tmpfs_mount> disk;
-            if (r.full_disk) {
-                disk = std::make_unique<tmpfs_mount>(out);
-                if (!disk->mounted) {
-                    std::printf("skipped '%s': cannot mount a tmpfs here (needs root)\n", r.name);
-                    break;
-                }
-                fill_disk(out);
-            }
-            std::vector<std::string> args = {"--headless", "--seed", "1", "--save-dir",
-                                             work.path.string()};
-            for (auto& a : o.args(out, work.path))
-                args.push_back(a);
-            finished f = run_game(args, r.in_child);
-            EXPECT_EQ(f.status, 2) << f.err;
-            EXPECT_NE(f.err.find((out / o.file).string()), std::string::npos)
-                << "the message does not name the file: " << f.err;
-            EXPECT_EQ(leftovers(out), "");
+    for (const output& o : outputs) {
+        SCOPED_TRACE(std::string(r.name) + ", " + o.name);
+        scratch_dir work(std::string(r.full_disk ? "disk-" : "limit-") + o.file);
+        fs::path out = work.path / "out";
+        fs::create_directories(out);
+        std::unique_ptr<tmpfs_mount> disk;
+        if (r.full_disk) {
+            disk = std::make_unique<tmpfs_mount>(out);
+            ASSERT_TRUE(disk->mounted);
+            fill_disk(out);
         }
+        std::vector<std::string> args = {"--headless", "--seed", "1", "--save-dir",
+                                         work.path.string()};
+        for (auto& a : o.args(out, work.path))
+            args.push_back(a);
+        finished f = run_game(args, r.in_child);
+        EXPECT_EQ(f.status, 2) << f.err;
+        EXPECT_NE(f.err.find((out / o.file).string()), std::string::npos)
+            << "the message does not name the file: " << f.err;
+        EXPECT_EQ(leftovers(out), "");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(refusals, outputs_unwritable, ::testing::ValuesIn(refusals),
+                         [](const auto& info) {
+                             return std::string(info.param.full_disk ? "full_disk"
+                                                                     : "file_size_limit");
+                         });
 
 } // namespace

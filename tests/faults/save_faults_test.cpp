@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -250,172 +252,227 @@ enum class kept {
     read_whole // written, with every key of the old file still in it
 };
 
+using in_folder = std::function<void(const fs::path& dir)>;
+
 struct save_case {
     const char* name;
-    std::function<bool(const fs::path& dir, std::string* skip)> prepare; // false: skipped
-    std::function<void()> in_child;                                      // before exec
+    in_folder prepare;   // puts the save (or what stands in its place) in the folder
+    in_folder take_away; // after the save's bytes are read: a right or the disk's room
+    std::function<bool(const fs::path& dir)> still_allowed; // as the game's user, after take_away
+    std::function<void()> in_child;                         // before exec
     kept outcome;
-    const char* told; // what stderr says once (nullptr: nothing)
-    int status = 0;   // 2 where the script's screenshot cannot be written either
+    const char* told;        // what stderr says once (nullptr: nothing)
+    int status = 0;          // 2 where the script's screenshot cannot be written either
+    bool small_disk = false; // the folder is a small tmpfs (needs root)
 };
 
-TEST(save_cases, the_player_keeps_what_the_file_held_and_is_told) {
-    std::unique_ptr<tmpfs_mount> disk;
-    auto file = [](const std::string& bytes) {
-        return [bytes](const fs::path& dir, std::string*) {
-            put(dir / "rivetfall.vk", bytes);
-            return true;
-        };
-    };
-    const char* unreadable = "Progress is not being saved: the save file could not be read.";
-    const char* damaged = "Your save file was damaged; a copy was kept as rivetfall.vk.damaged-";
-    save_case cases[] = {
-        {"mode 000",
-         [](const fs::path& dir, std::string*) {
-             put(dir / "rivetfall.vk", old_save);
-             fs::permissions(dir / "rivetfall.vk", fs::perms::none);
-             return true;
-         },
-         as_nobody, kept::untouched, unreadable},
-        {"a read error half way", file(old_save),
-         [] {
-             ::setenv("LD_PRELOAD", RF_READ_ERROR_SHIM, 1);
-             ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
-         },
-         kept::untouched, unreadable},
-        {"a FIFO",
-         [](const fs::path& dir, std::string*) {
-             return ::mkfifo((dir / "rivetfall.vk").c_str(), 0644) == 0;
-         },
-         {},
-         kept::untouched,
-         unreadable},
-        {"a link to /dev/zero",
-         [](const fs::path& dir, std::string*) {
-             fs::create_symlink("/dev/zero", dir / "rivetfall.vk");
-             return true;
-         },
-         {},
-         kept::untouched,
-         unreadable},
-        {"a folder",
-         [](const fs::path& dir, std::string*) {
-             return fs::create_directory(dir / "rivetfall.vk");
-         },
-         {},
-         kept::untouched,
-         unreadable},
-        {"binary",
-         file(std::string("[currency]\ncoins=500\n\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 37)),
-         {},
-         kept::copied,
-         damaged},
-        {"UTF-16", file(std::string("\xFF\xFE[\0c\0]\0\n\0", 10)), {}, kept::copied, damaged},
-        {"NUL bytes", file(old_save + std::string(64, '\0')), {}, kept::copied, damaged},
-        {"CR line ends",
-         file("[characters]\rms_may=1\r[currency]\rcoins=500\r"),
-         {},
-         kept::read_whole,
-         nullptr},
-        {"a read-only folder",
-         [](const fs::path& dir, std::string*) {
-             put(dir / "rivetfall.vk", old_save);
-             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec |
-                                      fs::perms::group_read | fs::perms::group_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
-             return true;
-         },
-         as_nobody, kept::untouched,
-         "Progress is not being saved: the save folder cannot be "
-         "written."},
-        {"a full disk (a small tmpfs)",
-         [&](const fs::path& dir, std::string* skip) {
-             disk = std::make_unique<tmpfs_mount>(dir);
-             if (!disk->mounted) {
-                 *skip = "cannot mount a tmpfs here (needs root and mount rights)";
-                 return false;
-             }
-             put(dir / "rivetfall.vk", old_save);
-             fill_disk(dir);
-             return true;
-         },
-         {},
-         kept::untouched,
-         "Progress is not being saved: the disk is full."},
-        {"a file size limit", file(old_save),
-         [] {
-             std::signal(SIGXFSZ, SIG_IGN); // kept across exec: writes fail with EFBIG instead
-             struct rlimit tiny {
-                 16, 16
-             };
-             ::setrlimit(RLIMIT_FSIZE, &tiny);
-         },
-         kept::untouched, "Progress is not being saved: the disk is full.", 2},
-    };
-    int n = 0;
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        scratch_dir dir("case-" + std::to_string(n++));
-        fs::path save_dir = dir.path / "save", save = save_dir / "rivetfall.vk";
-        fs::create_directories(save_dir);
-        fs::permissions(dir.path, fs::perms::all); // the game may run as nobody
-        fs::permissions(save_dir, fs::perms::all);
-        fs::path script = dir.path / "rounds.rfs";
-        // Two round ends, each of which saves, and a look at the title screen.
-        put(script, round_end_script(1) + "shot " + (dir.path / "end.png").string() + "\n");
-        fs::permissions(dir.path / "rounds.rfs", fs::perms::all);
-        std::string skip;
-        if (!c.prepare(save_dir, &skip)) {
-            std::printf("skipped '%s': %s\n", c.name, skip.c_str());
-            continue;
-        }
-        std::string before = fs::is_regular_file(fs::symlink_status(save)) ? slurp(save) : "";
-        auto type_before = fs::symlink_status(save).type();
-        finished f = wait_for(spawn({RF_GAME, "--headless", "--seed", "1", "--save-dir",
-                                     save_dir.string(), "--script", script.string()},
-                                    c.in_child));
-        fs::permissions(save_dir, fs::perms::owner_all, fs::perm_options::add);
-        EXPECT_EQ(f.status, c.status) << f.err;
-        if (c.status == 2) {
-            EXPECT_NE(f.err.find("cannot write the screenshot " + (dir.path / "end.png").string()),
-                      std::string::npos)
-                << f.err;
-        }
-        EXPECT_EQ(fs::symlink_status(save).type(), type_before);
-        std::vector<std::string> copies;
-        for (auto& e : fs::directory_iterator(save_dir))
-            if (e.path().filename().string().starts_with("rivetfall.vk.damaged-"))
-                copies.push_back(e.path().filename().string());
-        if (c.outcome == kept::untouched) {
-            if (type_before == fs::file_type::regular) {
-                fs::permissions(save, fs::perms::owner_read, fs::perm_options::add);
-                EXPECT_EQ(slurp(save), before);
-            }
-            EXPECT_TRUE(copies.empty());
-        } else if (c.outcome == kept::copied) {
-            ASSERT_EQ(copies.size(), 1u);
-            EXPECT_EQ(slurp(save_dir / copies[0]), before);
-            EXPECT_NE(f.err.find(copies[0]), std::string::npos) << f.err;
-            EXPECT_NE(slurp(save).find("score_lifetime="), std::string::npos) << "saving goes on";
-        } else {
-            ini_document d;
-            EXPECT_FALSE(d.parse(slurp(save)).any());
-            EXPECT_EQ(d.read_text("currency", "coins"), "500");
-            EXPECT_EQ(d.read_text("characters", "ms_may"), "1");
-            EXPECT_EQ(d.read_text("stats", "score_lifetime"), "2");
-        }
-        EXPECT_EQ(stray_temporaries(save_dir), 0);
-        if (c.told) {
-            std::size_t at = f.err.find(c.told);
-            EXPECT_NE(at, std::string::npos) << f.err;
-            EXPECT_EQ(f.err.find(c.told, at + 1), std::string::npos) << "told twice: " << f.err;
-        } else {
-            EXPECT_EQ(f.err, "");
-        }
-        std::printf("%-28s status %d; %s", c.name, f.status, f.err.empty() ? "\n" : f.err.c_str());
-        disk.reset();
-    }
+// gtest names a case by this (and would otherwise print its bytes into the test's name).
+void PrintTo(const save_case& c, std::ostream* os) {
+    *os << c.name;
 }
+
+in_folder save_of(const std::string& bytes) {
+    return [bytes](const fs::path& dir) { put(dir / "rivetfall.vk", bytes); };
+}
+
+// Runs `check` in a child as the game's user would be (after `in_child`): 0 when it returns
+// true, 1 when false, 126 when the child could not become that user.
+int as_the_game(const std::function<void()>& in_child, const std::function<bool()>& check) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (in_child) in_child();
+        ::_exit(check() ? 0 : 1);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+const char* const unreadable = "Progress is not being saved: the save file could not be read.";
+const char* const damaged = "Your save file was damaged; a copy was kept as rivetfall.vk.damaged-";
+
+const save_case save_cases_table[] = {
+    {"mode 000", save_of(old_save),
+     [](const fs::path& dir) { fs::permissions(dir / "rivetfall.vk", fs::perms::none); },
+     [](const fs::path& dir) {
+         int fd = ::open((dir / "rivetfall.vk").c_str(), O_RDONLY);
+         if (fd >= 0) ::close(fd);
+         return fd >= 0;
+     },
+     as_nobody, kept::untouched, unreadable},
+    {"a read error half way",
+     save_of(old_save),
+     {},
+     {},
+     [] {
+         ::setenv("LD_PRELOAD", RF_READ_ERROR_SHIM, 1);
+         ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+     },
+     kept::untouched,
+     unreadable},
+    {"a FIFO",
+     [](const fs::path& dir) { ::mkfifo((dir / "rivetfall.vk").c_str(), 0644); },
+     {},
+     {},
+     {},
+     kept::untouched,
+     unreadable},
+    {"a link to /dev/zero",
+     [](const fs::path& dir) { fs::create_symlink("/dev/zero", dir / "rivetfall.vk"); },
+     {},
+     {},
+     {},
+     kept::untouched,
+     unreadable},
+    {"a folder",
+     [](const fs::path& dir) { fs::create_directory(dir / "rivetfall.vk"); },
+     {},
+     {},
+     {},
+     kept::untouched,
+     unreadable},
+    {"binary",
+     save_of(std::string("[currency]\ncoins=500\n\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 37)),
+     {},
+     {},
+     {},
+     kept::copied,
+     damaged},
+    {"UTF-16",
+     save_of(std::string("\xFF\xFE[\0c\0]\0\n\0", 10)),
+     {},
+     {},
+     {},
+     kept::copied,
+     damaged},
+    {"NUL bytes", save_of(old_save + std::string(64, '\0')), {}, {}, {}, kept::copied, damaged},
+    {"CR line ends",
+     save_of("[characters]\rms_may=1\r[currency]\rcoins=500\r"),
+     {},
+     {},
+     {},
+     kept::read_whole,
+     nullptr},
+    {"a read-only folder", save_of(old_save),
+     [](const fs::path& dir) {
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+     },
+     [](const fs::path& dir) { return ::access(dir.c_str(), W_OK) == 0; }, as_nobody,
+     kept::untouched, "Progress is not being saved: the save folder cannot be written."},
+    {"a full disk (a small tmpfs)",
+     save_of(old_save),
+     fill_disk,
+     {},
+     {},
+     kept::untouched,
+     "Progress is not being saved: the disk is full.",
+     0,
+     true},
+    {"a file size limit",
+     save_of(old_save),
+     {},
+     {},
+     [] {
+         std::signal(SIGXFSZ, SIG_IGN); // kept across exec: writes fail with EFBIG instead
+         struct rlimit tiny {
+             16, 16
+         };
+         ::setrlimit(RLIMIT_FSIZE, &tiny);
+     },
+     kept::untouched,
+     "Progress is not being saved: the disk is full.",
+     2},
+};
+
+// A case's name as a test's: "mode 000" runs as save_cases/save_faults.*/mode_000.
+std::string id_of(const char* name) {
+    std::string id;
+    for (const char* p = name; *p; ++p)
+        id += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return id;
+}
+
+struct save_faults : ::testing::TestWithParam<save_case> {};
+
+TEST_P(save_faults, the_player_keeps_what_the_file_held_and_is_told) {
+    const save_case& c = GetParam();
+    scratch_dir dir("case-" + id_of(c.name));
+    fs::path save_dir = dir.path / "save", save = save_dir / "rivetfall.vk";
+    fs::create_directories(save_dir);
+    fs::permissions(dir.path, fs::perms::all); // the game may run as nobody
+    fs::permissions(save_dir, fs::perms::all);
+    fs::path script = dir.path / "rounds.rfs";
+    // Two round ends, each of which saves, and a look at the title screen.
+    put(script, round_end_script(1) + "shot " + (dir.path / "end.png").string() + "\n");
+    fs::permissions(dir.path / "rounds.rfs", fs::perms::all);
+    std::unique_ptr<tmpfs_mount> disk;
+    if (c.small_disk) {
+        disk = std::make_unique<tmpfs_mount>(save_dir);
+        if (!disk->mounted)
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root and mount rights)";
+    }
+    c.prepare(save_dir);
+    // Read while it can be: a right taken away below may bind the test's user too.
+    std::string before = fs::is_regular_file(fs::symlink_status(save)) ? slurp(save) : "";
+    auto type_before = fs::symlink_status(save).type();
+    if (c.take_away) c.take_away(save_dir);
+    if (c.still_allowed) {
+        int probe = as_the_game(c.in_child, [&] { return c.still_allowed(save_dir); });
+        if (probe == 126)
+            GTEST_SKIP() << "running as root, and the game cannot be run as nobody to meet the "
+                            "permissions a player meets";
+        if (probe != 1)
+            GTEST_SKIP() << "the permissions taken away do not bind the user the game runs as "
+                            "(it overrides file modes): nothing to test";
+    }
+    finished f = wait_for(spawn({RF_GAME, "--headless", "--seed", "1", "--save-dir",
+                                 save_dir.string(), "--script", script.string()},
+                                c.in_child));
+    fs::permissions(save_dir, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(f.status, c.status) << f.err;
+    if (c.status == 2) {
+        EXPECT_NE(f.err.find("cannot write the screenshot " + (dir.path / "end.png").string()),
+                  std::string::npos)
+            << f.err;
+    }
+    EXPECT_EQ(fs::symlink_status(save).type(), type_before);
+    std::vector<std::string> copies;
+    for (auto& e : fs::directory_iterator(save_dir))
+        if (e.path().filename().string().starts_with("rivetfall.vk.damaged-"))
+            copies.push_back(e.path().filename().string());
+    if (c.outcome == kept::untouched) {
+        if (type_before == fs::file_type::regular) {
+            fs::permissions(save, fs::perms::owner_read, fs::perm_options::add);
+            EXPECT_EQ(slurp(save), before);
+        }
+        EXPECT_TRUE(copies.empty());
+    } else if (c.outcome == kept::copied) {
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(slurp(save_dir / copies[0]), before);
+        EXPECT_NE(f.err.find(copies[0]), std::string::npos) << f.err;
+        EXPECT_NE(slurp(save).find("score_lifetime="), std::string::npos) << "saving goes on";
+    } else {
+        ini_document d;
+        EXPECT_FALSE(d.parse(slurp(save)).any());
+        EXPECT_EQ(d.read_text("currency", "coins"), "500");
+        EXPECT_EQ(d.read_text("characters", "ms_may"), "1");
+        EXPECT_EQ(d.read_text("stats", "score_lifetime"), "2");
+    }
+    EXPECT_EQ(stray_temporaries(save_dir), 0);
+    if (c.told) {
+        std::size_t at = f.err.find(c.told);
+        EXPECT_NE(at, std::string::npos) << f.err;
+        EXPECT_EQ(f.err.find(c.told, at + 1), std::string::npos) << "told twice: " << f.err;
+    } else {
+        EXPECT_EQ(f.err, "");
+    }
+    std::printf("%-28s status %d; %s", c.name, f.status, f.err.empty() ? "\n" : f.err.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(save_cases, save_faults, ::testing::ValuesIn(save_cases_table),
+                         [](const auto& info) { return id_of(info.param.name); });
 
 // Two games started at once on one save folder: one saves exactly what it would have saved
 // alone, the other says that it is not saving.

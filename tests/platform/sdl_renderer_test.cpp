@@ -187,5 +187,39 @@ TEST(software_screen, frames_drawn_in_part_match_frames_drawn_whole) {
     }
 }
 
+// A frame whose draws are the frame before's redraws nothing and leaves the picture as it was;
+// a draw that differs anywhere, or a screen to be drawn whole, brings the drawing back.
+TEST(software_screen, a_frame_drawn_as_the_one_before_redraws_nothing) {
+    const sprite spr = test_sprite(13, 9, 2, 99);
+    screen s(true);
+    auto frame = [&](double x, int blink_frame) {
+        s.r->begin_frame(color{10, 20, 30});
+        s.r->draw_sprite(spr, 0, 20, 20, 1, 1, 0, white, 1);
+        s.r->draw_sprite(spr, blink_frame, x, 10, 1, 1, 0, white, 1);
+        s.r->end_frame();
+    };
+    auto pixels = [&] {
+        const auto* p = static_cast<const std::uint8_t*>(s.surface->pixels);
+        return std::vector<std::uint8_t>(p, p + s.surface->pitch * screen_h);
+    };
+    frame(5, 0);
+    EXPECT_FALSE(s.r->redrawn().empty());
+    const auto first = pixels();
+    for (int i = 0; i < 3; ++i) {
+        frame(5, 0);
+        EXPECT_TRUE(s.r->redrawn().empty()) << "still frame " << i;
+        EXPECT_EQ(pixels(), first);
+    }
+    frame(5, 1); // one sprite's frame changes: its part is drawn again
+    EXPECT_FALSE(s.r->redrawn().empty());
+    EXPECT_NE(pixels(), first);
+    frame(5, 1);
+    EXPECT_TRUE(s.r->redrawn().empty());
+    s.r->redraw_all();
+    frame(5, 1);
+    ASSERT_EQ(s.r->redrawn().size(), 1u);
+    EXPECT_EQ(s.r->redrawn()[0], (pixel_rect{0, 0, screen_w, screen_h}));
+}
+
 } // namespace
 } // namespace rf

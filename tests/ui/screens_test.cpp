@@ -1,5 +1,6 @@
 // The screens as the director opens them: where each element is made and where it comes to rest,
 // and the back and restart paths through the black cover.
+#include "build_config.hpp"
 #include "ui/btn_go_back.hpp"
 #include "ui/btn_go_restart.hpp"
 #include "ui/btn_ig_pause.hpp"
@@ -190,7 +191,20 @@ TEST(screens, games_service_and_web_shop_buttons) {
     f.tap(web->x, web->y);
     ASSERT_EQ(f.g->browser->log.entries().size(), 1u);
     std::string url = f.g->browser->log.entries()[0].value("url", "");
-    EXPECT_TRUE(url.ends_with("/brand/rivetfall/?_=14")) << url;
+    EXPECT_EQ(url, web_shop_url(build_config::web_shop_address));
+}
+
+TEST(screens, the_web_shop_address_is_a_site_or_a_page_of_the_game) {
+    struct {
+        const char* configured;
+        const char* opened;
+    } cases[] = {
+        {"https://shop.example.com", "https://shop.example.com/brand/rivetfall/?_=14"},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/brand/rivetfall/?_=14"},
+        {"shop.html", "shop.html"}, // the game's own page, found beside it
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(web_shop_url(c.configured), c.opened) << c.configured;
 }
 
 } // namespace

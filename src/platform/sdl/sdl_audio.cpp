@@ -5,7 +5,39 @@
 
 #include <cstdio>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 namespace rf {
+
+namespace {
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// ALSA's own library prints a dozen lines of its configuration's errors on a machine without a
+// sound card before SDL can say that there is no device; SDL's error, printed once below, says
+// it in one line. libasound is SDL's to load (it may not be there at all), so its error handler
+// is reached through dlopen, and the library stays loaded for the handler to stay in place.
+extern "C" {
+static void alsa_says_nothing(const char*, int, const char*, int, const char*, ...) {}
+}
+
+void quiet_alsa() {
+    static const bool done = [] {
+        void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY);
+        if (!alsa) return false;
+        using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        auto set = reinterpret_cast<int (*)(handler)>(::dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set) set(&alsa_says_nothing);
+        return true;
+    }();
+    (void)done;
+}
+#else
+void quiet_alsa() {}
+#endif
+
+} // namespace
 
 sdl_audio::~sdl_audio() {
     close();
@@ -13,6 +45,7 @@ sdl_audio::~sdl_audio() {
 
 bool sdl_audio::open(audio::mixer& m) {
     close();
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "rivetfall: no audio device (%s); running without sound\n",
                      SDL_GetError());

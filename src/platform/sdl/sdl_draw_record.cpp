@@ -69,7 +69,7 @@ pixel_rect reach(double x0, double y0, double x1, double y1, int spare) {
 } // namespace
 
 void sdl_renderer::draw_frame() {
-    damage_.begin(screen_->w, screen_->h);
+    keys_.clear();
     for (const draw_call& c : calls_) {
         key_builder k;
         k.add(static_cast<std::uint64_t>(c.how) | static_cast<std::uint64_t>(c.flip) << 8 |
@@ -99,8 +99,21 @@ void sdl_renderer::draw_frame() {
                 k.add(v);
             break;
         }
-        damage_.add(k.h, c.area);
+        keys_.push_back({k.h, c.area});
     }
+    // The same keys over the same areas, in the same order, make the same picture as the frame
+    // before, which the screen still holds: nothing to sum, draw or show. A still screen (a
+    // panel over a paused round, the title between its animations) shows many such frames.
+    const bool same = keys_ == last_keys_ && !damage_.invalidated() &&
+                      damage_.covers_size(screen_->w, screen_->h);
+    keys_.swap(last_keys_);
+    if (same) {
+        redrawn_.clear();
+        return;
+    }
+    damage_.begin(screen_->w, screen_->h);
+    for (const keyed_area& d : last_keys_)
+        damage_.add(d.key, d.area);
     damage_.finish();
     // A quad or line touching a redrawn part makes its whole area redrawn, which may reach more
     // of them.

@@ -118,6 +118,14 @@ class sdl_renderer final : public renderer {
     std::unordered_map<const sprite*, SDL_Texture*> cache_;
     std::unordered_map<const sprite*, std::array<prepared, 4>> prepared_;
     std::vector<draw_call> calls_;
+    // What each draw shows, folded into a word, over the area it may change: this frame's and the
+    // frame before's, to tell a frame that shows the same picture.
+    struct keyed_area {
+        std::uint64_t key;
+        pixel_rect area;
+        friend bool operator==(const keyed_area&, const keyed_area&) = default;
+    };
+    std::vector<keyed_area> keys_, last_keys_;
     damage_grid damage_;
     std::vector<pixel_rect> redrawn_;
     std::vector<std::uint32_t> samples_; // a row of a turned sprite, as sampled
