@@ -213,9 +213,15 @@ test('opened as a file it says to serve it; from an address that is not secure i
   const d = await s.dump(remote);
   assert.equal(d.control_game.state, 'loading');
   await s.shot(remote, 'notice_insecure.png');
-  // The notice goes at a tap on its button, and that tap is not the first tap of the game.
+  // The notice goes at a tap on its button, and the game's canvas never sees that tap.
+  await remote.evaluate(() => {
+    window.canvasTouched = 0;
+    for (const type of ['pointerdown', 'pointerup', 'touchstart', 'touchend', 'mousedown'])
+      document.getElementById('canvas').addEventListener(type, () => window.canvasTouched++);
+  });
   await remote.tap('#notice-insecure button');
   await remote.waitForSelector('#notice-insecure', { hidden: true });
-  assert.equal(await remote.$eval('#tap-to-play', (e) => e.classList.contains('hidden')), false);
+  assert.equal(await remote.evaluate(() => window.canvasTouched), 0);
+  assert.equal((await s.dump(remote)).control_game.state, 'loading');
   assert.deepEqual(remote.problems, []);
 });
