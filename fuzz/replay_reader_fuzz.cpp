@@ -2,7 +2,8 @@
 // and reads back to the same inputs, digests and header.
 #include "platform/replay_file.hpp"
 
-#include <bit>
+#include "platform/num.hpp"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -23,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     for (std::size_t i = 0; i < f->b.events.size(); ++i) {
         const auto &a = f->b.events[i].in, &b = again->b.events[i].in;
-        if (f->b.events[i].tick != again->b.events[i].tick || a.kind != b.kind || a.slot != b.slot ||
-            a.k != b.k || std::bit_cast<std::uint64_t>(a.x) != std::bit_cast<std::uint64_t>(b.x) ||
-            std::bit_cast<std::uint64_t>(a.y) != std::bit_cast<std::uint64_t>(b.y))
+        if (f->b.events[i].tick != again->b.events[i].tick || a.kind != b.kind ||
+            a.slot != b.slot || a.k != b.k || rf::num::bits(a.x) != rf::num::bits(b.x) ||
+            rf::num::bits(a.y) != rf::num::bits(b.y))
             std::abort();
     }
     return 0;

@@ -9,7 +9,6 @@
 #include "world/game.hpp"
 #include "world/round_state.hpp"
 
-#include <bit>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -36,7 +35,7 @@ class digest_visitor final : public field_visitor {
         bytes("\0", 1);
     }
     void number(double v) {
-        const std::uint64_t b = std::bit_cast<std::uint64_t>(v);
+        const std::uint64_t b = num::bits(v);
         bytes(&b, sizeof b);
     }
     void whole(std::int64_t v) { bytes(&v, sizeof v); }

@@ -8,11 +8,12 @@
 // tick's distance from the one before and eight bytes, low first.
 #include "platform/replay_file.hpp"
 
+#include "platform/num.hpp"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -49,7 +50,7 @@ std::optional<std::int64_t> eighths(double v) {
     const double q = v * 8;
     if (!std::isfinite(q) || std::fabs(q) > double(1 << 30) || q != std::floor(q)) return {};
     const auto e = static_cast<std::int64_t>(q);
-    if (std::bit_cast<std::uint64_t>(double(e) / 8) != std::bit_cast<std::uint64_t>(v)) return {};
+    if (num::bits(double(e) / 8) != num::bits(v)) return {};
     return e;
 }
 
@@ -131,8 +132,8 @@ std::string encode_body(const body& b) {
             last_y[slot] = *y;
         } else {
             out.push_back(static_cast<char>(head | exact_bit));
-            put_fixed(out, std::bit_cast<std::uint64_t>(e.in.x));
-            put_fixed(out, std::bit_cast<std::uint64_t>(e.in.y));
+            put_fixed(out, num::bits(e.in.x));
+            put_fixed(out, num::bits(e.in.y));
         }
     }
     put_number(out, b.digests.size());
@@ -182,8 +183,8 @@ bool decode_body(std::string_view raw, body& b, std::string* why) {
         if (head & exact_bit) {
             std::uint64_t x = 0, y = 0;
             if (!r.fixed(x) || !r.fixed(y)) return bad("a position is cut short");
-            e.in.x = std::bit_cast<double>(x);
-            e.in.y = std::bit_cast<double>(y);
+            e.in.x = num::from_bits(x);
+            e.in.y = num::from_bits(y);
             continue;
         }
         std::int64_t dx = 0, dy = 0;

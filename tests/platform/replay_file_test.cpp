@@ -2,10 +2,11 @@
 // kind of damage is refused with a reason rather than read as something else.
 #include "platform/replay_file.hpp"
 
+#include "platform/num.hpp"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <bit>
 #include <cstdint>
 #include <random>
 
@@ -63,10 +64,8 @@ void expect_same(const body& a, const body& b) {
         } else {
             EXPECT_EQ(x.in.slot, y.in.slot) << i;
             // Bit for bit: the game must see exactly what was played.
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(x.in.x), std::bit_cast<std::uint64_t>(y.in.x))
-                << i;
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(x.in.y), std::bit_cast<std::uint64_t>(y.in.y))
-                << i;
+            EXPECT_EQ(num::bits(x.in.x), num::bits(y.in.x)) << i;
+            EXPECT_EQ(num::bits(x.in.y), num::bits(y.in.y)) << i;
         }
     }
     ASSERT_EQ(a.digests.size(), b.digests.size());
