@@ -66,7 +66,7 @@ fuzz-short: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRF_FUZZ=ON \
 		-DRF_BUILD_TESTS=OFF -DRF_BUILD_BENCH=OFF -DRF_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_save_reader fuzz_script_parser fuzz_options \
-		fuzz_script_game fuzz_save_game
+		fuzz_script_game fuzz_save_game fuzz_replay_reader
 	@fuzz/run-all $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The Emscripten build in folder $(1) with the extra CMake flags $(2): Debian's Emscripten, SDL2

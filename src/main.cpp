@@ -3,6 +3,7 @@
 #include "frontend/dump.hpp"
 #include "frontend/options.hpp"
 #include "frontend/quit_signal.hpp"
+#include "frontend/replay.hpp"
 #include "frontend/script.hpp"
 #include "frontend/window.hpp"
 #ifdef __EMSCRIPTEN__
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
@@ -40,6 +42,17 @@ int run(int argc, char** argv) {
 
     if (!o.export_sounds.empty())
         return rf::audio::export_sounds(o.export_sounds, rf::game_assets());
+    if (!o.replay.empty()) {
+        if (!o.headless) {
+            std::fprintf(stderr, "rivetfall: --replay needs --headless\n");
+            return 2;
+        }
+        return rf::verify_replay(o.replay, stdout);
+    }
+    if (o.record && !o.headless) {
+        std::fprintf(stderr, "rivetfall: --record needs --headless\n");
+        return 2;
+    }
 
     std::vector<rf::script_command> script;
     if (!o.script.empty()) {
@@ -140,6 +153,24 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "rivetfall: cannot write the analytics log %s\n", err.c_str());
         return 2;
     }
+    // The first round as a replay: from the launch, with the save as it stood then. A script
+    // that writes fields or builds scenes plays no round a player could.
+    std::unique_ptr<rf::replay_recorder> recorder;
+    if (o.record) {
+        const std::string save_path = g.save.path_for("rivetfall");
+        rf::file_read saved = rf::read_file_bounded(save_path, rf::ini_store::size_limit);
+        if (saved.result == rf::file_read::outcome::unreadable) {
+            std::fprintf(stderr,
+                         "rivetfall: no replay is kept: the save %s could not be read (%s)\n",
+                         save_path.c_str(), saved.why.c_str());
+        } else {
+            recorder = std::make_unique<rf::replay_recorder>(
+                g, eo, std::move(saved.bytes),
+                (std::filesystem::path(o.save_dir) / "replays").string(), o.autoplay);
+            for (const auto& c : script)
+                if (c.name == "set" || c.name == "create") recorder->spoil();
+        }
+    }
     g.start();
 
     int status = 0;
@@ -162,6 +193,11 @@ int run(int argc, char** argv) {
         status = rf::run_window(g, o, scale, ap);
 #endif
     }
+    if (recorder && !recorder->finish(&err)) {
+        std::fprintf(stderr, "rivetfall: %s\n", err.c_str());
+        if (status == 0) status = 2;
+    }
+    recorder.reset();
     if (!o.dump.empty() && !rf::write_dump(g, o.dump, &err)) {
         std::fprintf(stderr, "rivetfall: cannot write the dump %s\n", err.c_str());
         if (status == 0) status = 2;

@@ -107,6 +107,10 @@ int parse_options(int argc, char** argv, run_options& o) {
     whole_option(app, "--sfx-volume", o.sfx_volume, 0, 100, "Sound effect volume");
     app.add_flag("--autoplay", o.autoplay,
                  "Let the game play itself through its own controls (headless: a report at exit)");
+    app.add_flag("--record", o.record,
+                 "Headless: keep the first round as a replay in replays/ in the save folder");
+    app.add_option("--replay", o.replay,
+                   "Headless: play this replay again, check it and print the verdict");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -6,6 +6,7 @@ list(APPEND RF_CORE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/frontend/options.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/quit_signal.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/screenshot.cpp
+  ${CMAKE_SOURCE_DIR}/src/frontend/replay.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/script.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/window.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/window_browser.cpp

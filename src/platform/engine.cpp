@@ -59,6 +59,7 @@ void engine::apply_input() {
     while (!pending_.empty()) {
         input_event e = pending_.front();
         pending_.pop_front();
+        if (input_log) input_log(tick_count, e);
         if (e.kind == input_event::type::key_down || e.kind == input_event::type::key_up) {
             if (e.k == key::count) continue;
             int k = static_cast<int>(e.k);
@@ -194,6 +195,7 @@ void engine::tick() {
 
     if (world.restart_requested()) world.carry_out_restart();
     if (sound.backend()) sound.backend()->advance_tick();
+    if (tick_log) tick_log(tick_count);
 }
 
 void engine::run_overlaps() {

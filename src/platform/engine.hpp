@@ -58,6 +58,10 @@ class engine {
 
     // Input changes delivered by a front end; they take effect in the next tick that runs.
     void queue_input(const input_event& e) { pending_.push_back(e); }
+    // Told of every input as the tick that applies it takes it up (for a replay's recorder).
+    std::function<void(std::int64_t tick, const input_event&)> input_log;
+    // Told at the end of every tick, with the tick's number.
+    std::function<void(std::int64_t tick)> tick_log;
 
     // Input capture for a modal screen. From the next tick on, while `input_owner` names a live
     // instance, only that instance gets the primary pointer's press and release handlers, and

@@ -88,8 +88,18 @@ void ini_store::load(const std::string& path) {
     }
 }
 
+void ini_store::load_detached(std::string_view text) {
+    writer_.reset();
+    lock_.release();
+    doc_.parse(text);
+    path_.clear();
+    loaded_ = detached_ = true;
+    changed_ = false;
+    off_ = problem::none;
+}
+
 void ini_store::open(const std::string& path) {
-    if (!loaded_ || path != path_) load(path);
+    if (!detached_ && (!loaded_ || path != path_)) load(path);
     open_ = true;
 }
 
@@ -98,7 +108,7 @@ void ini_store::close() {
     open_ = false;
     if (!changed_ || off_ != problem::none) return;
     changed_ = false;
-    writer_->write(doc_.serialise());
+    if (writer_) writer_->write(doc_.serialise());
 }
 
 void ini_store::writes_lost(int error, std::string detail) {

@@ -48,6 +48,9 @@ class ini_store {
     ini_store(const ini_store&) = delete;
     ini_store& operator=(const ini_store&) = delete;
 
+    // Takes `text` as the whole save for the run, as a replayed round's game does: later opens
+    // read no file, take no lock, and nothing is ever written.
+    void load_detached(std::string_view text);
     void open(const std::string& path);
     void close();
     bool is_open() const { return open_; }
@@ -88,6 +91,7 @@ class ini_store {
     ini_document doc_;
     std::string path_; // the file loaded
     bool loaded_ = false;
+    bool detached_ = false; // load_detached: no file behind the store
     bool open_ = false;
     bool changed_ = false; // since the last close that handed a write over
     problem off_ = problem::none;

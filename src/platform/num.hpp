@@ -91,5 +91,11 @@ inline std::uint64_t bits(double value) {
     std::memcpy(&b, &value, sizeof b);
     return b;
 }
+// The double of those bits.
+inline double from_bits(std::uint64_t b) {
+    double value;
+    std::memcpy(&value, &b, sizeof value);
+    return value;
+}
 
 } // namespace rf::num

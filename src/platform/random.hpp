@@ -20,6 +20,12 @@ class random_source {
     // One of n cases, 0 .. n-1, each with equal chance.
     int choose(int n) { return static_cast<int>(integer(0, n - 1)); }
 
+    // What the next draw would give, drawing nothing (a replay's digest takes it in).
+    std::uint64_t peek() const {
+        std::mt19937_64 copy = gen_;
+        return copy();
+    }
+
   private:
     // 53 random bits scaled into [0, 1): the same on every platform, unlike the std distributions.
     double unit() { return static_cast<double>(gen_() >> 11) * 0x1.0p-53; }

@@ -13,6 +13,7 @@ list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/instance.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/mixer_backend.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/registry.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/replay_file.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/room.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/room_layout.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/save_writer.cpp
