@@ -88,8 +88,12 @@ async function soundServer() {
     fs.rmSync(dir, { recursive: true, force: true });
     throw e;
   }
+  const env = { PULSE_SERVER: `unix:${socket}` };
   return {
-    env: { PULSE_SERVER: `unix:${socket}` },
+    env,
+    // How many streams play into the server now (neither corked nor stopped), by `pactl`.
+    playing: () => execFileSync('pactl', ['list', 'sink-inputs'], { env: { ...process.env, ...env } })
+      .toString().split('\n').filter((l) => /^\s*Corked: no\s*$/.test(l)).length,
     close: async () => {
       await stop(child);
       fs.rmSync(dir, { recursive: true, force: true });
@@ -186,8 +190,10 @@ function puppeteerEngine(name, browser, sound, can) {
     async tab() {
       const context = await browser.createBrowserContext();
       const tab = await puppeteerTab(name, context, can);
-      tab.closeAll = () => context.close();
-      return tab;
+      return leftOpen(this, tab, () => context.close());
+    },
+    closeTabs() {
+      return closeLeftOpen(this);
     },
     // A second page beside `tab`, sharing its storage.
     async besideOf(tab) {
@@ -197,6 +203,7 @@ function puppeteerEngine(name, browser, sound, can) {
       await browser.close();
       await sound.close();
     },
+    sound,
     browser,
   };
 }
@@ -295,10 +302,12 @@ async function launchWebKit(sound) {
         });
         await wd.setTimeouts({ script: 60000, pageLoad: 60000 });
         await wd.setWindowRect(webkitWindow);
-        const tab = webkitTab(wd, can);
-        tab.closeAll = () => wd.close();
-        return tab;
+        return leftOpen(this, webkitTab(wd, can), () => wd.close());
       },
+      closeTabs() {
+        return closeLeftOpen(this);
+      },
+      sound,
       async close() {
         await stop(driver);
         await screen.close();
@@ -347,6 +356,22 @@ function webkitTab(wd, can) {
     close: () => wd.close(),
   });
   return tab;
+}
+
+// A tab's closeAll() (its context or session) is kept with the engine until it is called, so
+// that a scenario that failed half way leaves nothing behind for the next (WebKit's driver
+// allows one session at a time).
+function leftOpen(engine, tab, close) {
+  engine.open ??= new Set();
+  engine.open.add(tab);
+  tab.closeAll = async () => {
+    engine.open.delete(tab);
+    await close();
+  };
+  return tab;
+}
+async function closeLeftOpen(engine) {
+  for (const tab of [...(engine.open ?? [])]) await tab.closeAll().catch(() => {});
 }
 
 // One page of the game in an engine: its state, touches on the logical screen, screenshots.

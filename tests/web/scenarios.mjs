@@ -36,13 +36,15 @@ export function playIn(name) {
   // A scenario counted for the summary; `skip` is a reason this engine cannot play it.
   const scenario = (title, fn, skip) => {
     if (skip && !absent) outcome.skipped++;
-    test(title, { skip: skip ?? false }, async () => {
+    test(title, { skip: skip ?? false, timeout: 240000 }, async () => {
     try {
       await fn();
       outcome.passed++;
     } catch (e) {
       outcome.failed++;
       throw e;
+    } finally {
+      await engine?.closeTabs();
     }
     });
   };
@@ -51,11 +53,11 @@ export function playIn(name) {
     before(async () => {
       server = await serve(site);
       engine = await launch(name);
-    });
+    }, { timeout: 60000 });
     after(async () => {
       await engine?.close();
       await server?.close();
-    });
+    }, { timeout: 30000 });
 
     scenario('a phone reaches the title as the profile without a system, its screen from the viewport', async () => {
       const tab = await engine.tab();
@@ -271,6 +273,7 @@ export function playIn(name) {
         state = await tab.audio();
       }
       assert.equal(state, 'running', `the sound ${state} ${Date.now() - started} ms after the tap`);
+      assert.ok(engine.sound.playing() >= 1, 'the page plays into the sound server');
       const d = await tab.until((d) => d.globals.cinematic !== 'start', { what: 'the intro', timeout: 3000 });
       assert.notEqual(d.control_game.state, 'loading');
       await tab.shot('first_touch.png');
