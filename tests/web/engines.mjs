@@ -291,7 +291,7 @@ async function launchWebKit(sound) {
     driver = start(executables.webkit[0], [`--port=${port}`], { env });
     const base = `http://127.0.0.1:${port}`;
     await waitFor(() => fetch(`${base}/status`).then((r) => r.ok, () => false), 15000, 'WebKitWebDriver');
-    const can = { touch: false, multiTouch: false, hide: false, contexts: false, phone: null };
+    const can = { touch: false, multiTouch: false, hide: true, contexts: false, phone: null };
     return {
       name: 'webkit', can,
       // A new session is a new browser with storage of its own.
@@ -346,6 +346,15 @@ function webkitTab(wd, can) {
       };
     },
     png: () => wd.screenshot(),
+    // A minimised window hides its page; setting its size again restores it.
+    async hide() {
+      await wd.cmd('POST', '/window/minimize', {});
+      await waitFor(() => wd.run('() => document.visibilityState === "hidden"'), 10000, 'the page hidden');
+    },
+    async show() {
+      await wd.setWindowRect(webkitWindow);
+      await waitFor(() => wd.run('() => document.visibilityState === "visible"'), 10000, 'the page shown');
+    },
     has: async (selector) => (await wd.find(selector)) !== null,
     // Classic WebDriver's scripts: whether they carry a user activation is the engine's choice.
     quietly: (expression) => wd.run(`() => (${expression})`),

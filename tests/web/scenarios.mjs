@@ -164,8 +164,28 @@ export function playIn(name) {
         await finger.end();
         assert.ok(d.control_game.bots_deactivated >= 1, 'a baddie is hit by touch');
       } else {
-        await sleep(2000);
-        await tab.shot('round.png');
+        // One pointer: held below the roof line it steers under a baddie; dragged above the
+        // line and let go when the bot is over the baddie, it throws.
+        let held = null;
+        for (let i = 0; i < 300 && d.control_game.bots_deactivated === 0 && d.control_game.state !== 'game over'; i++) {
+          const baddie = d.instances.find((b) => b.kind.startsWith('baddie') && b.visible && b.y > d.camera.y + 150);
+          if (baddie) {
+            const at = await tab.pageXY(d, Math.max(0, Math.min(319, baddie.x - d.camera.x)), 300);
+            if (held) await held.move(at.x, at.y);
+            else held = await tab.finger(at.x, at.y);
+            if (Math.abs(d.player.x - baddie.x) < 6) {
+              const up = await tab.pageXY(d, Math.max(0, Math.min(319, baddie.x - d.camera.x)), 60);
+              await held.move(up.x, up.y);
+              await held.end();
+              held = null;
+            }
+          }
+          await sleep(100);
+          d = await tab.dump();
+          if (i === 20) await tab.shot('round.png');
+        }
+        await held?.end();
+        assert.ok(d.control_game.bots_deactivated >= 1, 'a baddie is hit by the pointer');
       }
       d = await tab.until((d) => d.control_game.state === 'game over', { what: 'game over', timeout: 120000 });
       await sleep(1500);
@@ -191,7 +211,7 @@ export function playIn(name) {
       d = await tab.until((d) => d.control_game.state === 'tutorial', { what: 'the tutorial', timeout: 20000 });
       await tab.tapScreen(d, 160, 60);
       await tab.until((d) => d.player.tutorial === 0, { what: 'the round', timeout: 5000 });
-      // Another tab in front hides this one.
+      // Another tab in front hides this one (WebKit: its window minimised).
       await tab.hide();
       const away = await tab.dump();
       await sleep(1000);
@@ -204,7 +224,7 @@ export function playIn(name) {
       assert.ok(d.tick - later.tick < 10, `${d.tick - later.tick} ticks at once after coming back`);
       assert.deepEqual(tab.problems, []);
       await tab.closeAll();
-    }, name === 'webkit' ? 'MiniBrowser opens every page in a window of its own, and a window cannot be hidden without a window manager' : undefined);
+    });
 
     scenario('saving is off, and said so, when storage is refused or another tab saves', async () => {
       const warnings = (tab) => {
