@@ -36,7 +36,7 @@ function isExecutable(file) {
 
 // Why an engine cannot run on this machine (its programs missing), or null when it can.
 export function missing(name) {
-  const gone = [...executables[name], 'pulseaudio'].filter((f) => !onPath(f));
+  const gone = [...executables[name], 'pulseaudio', 'pactl'].filter((f) => !onPath(f));
   return gone.length ? `${gone.join(', ')} not installed (scripts/install-web-deps installs them)` : null;
 }
 
@@ -72,7 +72,7 @@ async function waitFor(test, ms, what) {
 }
 
 // A PulseAudio server of this run's own, with a null sink and an anonymous socket in a
-// temporary folder: resolves to { env, close } where env points the browsers at it.
+// temporary folder: resolves to { env, playing, close }, env pointing the browsers at it.
 async function soundServer() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rivetfall-pulse-'));
   const socket = path.join(dir, 'native');
@@ -130,12 +130,12 @@ async function freePort() {
 
 // An upright phone: 390 × 844 CSS pixels at three device pixels each, a touch screen.
 export const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-// MiniBrowser's window is never narrower than this, and it has neither touch nor emulation.
+// MiniBrowser's window is at least 447 px wide, and it has neither touch nor phone emulation.
 const webkitWindow = { width: 450, height: 900 };
 
 // The engine's browser, with the sound server (and display) it runs on. What each can do:
-//   touch: fingers (else a mouse pointer), multiTouch: several at once, hide: a tab can be put
-//   behind another, contexts: several pages side by side, phone: the viewport is the phone's.
+//   multiTouch: several fingers at once (else one mouse pointer), phone: the phone's viewport
+//   (else the window's own).
 export async function launch(name) {
   const sound = await soundServer();
   try {
@@ -159,7 +159,7 @@ async function launchChromium(sound) {
     env: { ...process.env, ...sound.env },
     protocolTimeout: 120000,
   });
-  return puppeteerEngine('chromium', browser, sound, { touch: true, multiTouch: true, hide: true, contexts: true, phone });
+  return puppeteerEngine('chromium', browser, sound, { multiTouch: true, phone });
 }
 
 async function launchFirefox(sound) {
@@ -180,7 +180,7 @@ async function launchFirefox(sound) {
   });
   // Touch comes from the preferences: the viewport's own touch switch would allow one point.
   const viewport = { ...phone, isMobile: false, hasTouch: false };
-  return puppeteerEngine('firefox', browser, sound, { touch: true, multiTouch: true, hide: true, contexts: true, phone: viewport });
+  return puppeteerEngine('firefox', browser, sound, { multiTouch: true, phone: viewport });
 }
 
 function puppeteerEngine(name, browser, sound, can) {
@@ -291,7 +291,7 @@ async function launchWebKit(sound) {
     driver = start(executables.webkit[0], [`--port=${port}`], { env });
     const base = `http://127.0.0.1:${port}`;
     await waitFor(() => fetch(`${base}/status`).then((r) => r.ok, () => false), 15000, 'WebKitWebDriver');
-    const can = { touch: false, multiTouch: false, hide: true, contexts: false, phone: null };
+    const can = { multiTouch: false, phone: null };
     return {
       name: 'webkit', can,
       // A new session is a new browser with storage of its own.
@@ -356,7 +356,8 @@ function webkitTab(wd, can) {
       await waitFor(() => wd.run('() => document.visibilityState === "visible"'), 10000, 'the page shown');
     },
     has: async (selector) => (await wd.find(selector)) !== null,
-    // Classic WebDriver's scripts: whether they carry a user activation is the engine's choice.
+    // The driver's scripts lend the page no user activation here (navigator.userActivation
+    // stays without one through them), so they read quietly as they are.
     quietly: (expression) => wd.run(`() => (${expression})`),
     // The canvas's rectangle as the driver measures it, with no script in the page.
     async canvasRectQuietly() {
