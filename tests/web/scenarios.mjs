@@ -214,14 +214,19 @@ export function playIn(name) {
       // Another tab in front hides this one (WebKit: its window minimised).
       await tab.hide();
       const away = await tab.dump();
-      await sleep(1000);
+      await sleep(2000);
       const later = await tab.dump();
       assert.equal(later.tick, away.tick, 'nothing ticks in a hidden tab');
+      const back = Date.now();
       await tab.show();
       // The hidden tab posted the pause; the first tick back takes it up.
       d = await tab.until((d) => d.tick > later.tick + 1, { what: 'ticks again' });
       assert.equal(d.control_game.state, 'paused');
-      assert.ok(d.tick - later.tick < 10, `${d.tick - later.tick} ticks at once after coming back`);
+      // No burst of the two seconds' ticks it missed (120). Chromium's dump answers within a
+      // frame of the page's coming back; the other drivers take longer to show a page and to
+      // ask it, so there the bound grows with the time since it was shown.
+      const bound = name === 'chromium' ? 10 : 10 + Math.ceil(((Date.now() - back) * 60) / 1000);
+      assert.ok(d.tick - later.tick < bound, `${d.tick - later.tick} ticks at once after coming back (${bound} allowed)`);
       assert.deepEqual(tab.problems, []);
       await tab.closeAll();
     });
