@@ -72,6 +72,13 @@ ExternalProject_Add(
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/web.cpp" PROPERTIES COMPILE_OPTIONS
                             -Wno-dollar-in-identifier-extension)
 
+# The command line's errors are CLI11's exceptions, caught in parse_options alone (catching them
+# everywhere costs size and speed): a bad ?profile= or ?seed= in the address is told as the
+# desktop game tells a bad option, not a crash.
+set(rf_web_catching "-sEXCEPTION_CATCHING_ALLOWED=[_ZN2rf13parse_optionsEiPPcRNS_11run_optionsE]")
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/options.cpp" PROPERTIES COMPILE_OPTIONS
+                            "${rf_web_catching}")
+
 option(RF_WEB_NODE "Link the game for node instead of as the page: the headless runner as the \
 browser's build of it plays, reading and writing this machine's files" OFF)
 
@@ -88,6 +95,7 @@ function(rf_web_site target)
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
     -sTOTAL_STACK=1048576
+    "${rf_web_catching}"
     # SDL 2.26's audio calls dynCall and autoResumeAudioContext; Emscripten 3.1.6 has the first
     # only when asked for and not the second (web/library.js gives the page the context). The names
     # are in a file: their "$" would not pass through CMake's link command.
@@ -113,7 +121,7 @@ function(rf_web_site target)
     # The save lives in a folder on IndexedDB, read back before main.
     -lidbfs.js
     -sFORCE_FILESYSTEM=1
-    "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_malloc,_free"
+    "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_rivetfall_page_turned,_rivetfall_page_pause,_rivetfall_storage_failed,_rivetfall_import_save,_malloc,_free"
     "-sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,addRunDependency,removeRunDependency")
   add_custom_command(
     OUTPUT "${site}/index.html"
@@ -121,5 +129,12 @@ function(rf_web_site target)
     DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
     COMMENT "The page"
     VERBATIM)
-  add_custom_target(rivetfall_page ALL DEPENDS "${site}/index.html")
+  # The page's screen and save controls, a script of their own beside it.
+  add_custom_command(
+    OUTPUT "${site}/screen.js"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/screen.js" "${site}/screen.js"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/screen.js"
+    COMMENT "The page's screen controls"
+    VERBATIM)
+  add_custom_target(rivetfall_page ALL DEPENDS "${site}/index.html" "${site}/screen.js")
 endfunction()

@@ -1,21 +1,28 @@
 // The browser front end: the canvas, the page's animation frame, a hidden tab, the page's hooks.
 #include "frontend/web.hpp"
 
+#include "director/control_game.hpp"
 #include "frontend/dump.hpp"
 #include "frontend/focus.hpp"
 #include "frontend/options.hpp"
 #include "frontend/window_frame.hpp"
+#include "platform/file_reader.hpp"
+#include "platform/files.hpp"
 #include "platform/mixer_backend.hpp"
+#include "platform/save_writer.hpp"
 #include "platform/sdl/software_screen.hpp"
+#include "records/save_store.hpp"
 #include "world/game.hpp"
 
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rf {
 namespace {
@@ -50,6 +57,10 @@ struct web_state {
     bool hidden = false;       // the tab is not shown: no tick, no sound
     bool muted_before = false; // the player's own mute (M) when the tab was hidden
     bool shown_once = false;   // the page has been told of the first frame
+    bool sideways = false;     // a phone turned to landscape: a round that can pause does
+    bool stopped = false;      // an imported save replaced the file: nothing runs until reload
+    bool in_round = false;     // the page was last told that a round is in play
+    bool over = false;         // the director was in its game over at the last frame
 };
 
 web_state* page = nullptr; // for the page's hooks
@@ -80,10 +91,39 @@ int watch_visibility(void* data, SDL_Event* ev) {
     return 1;
 }
 
+// What the page does around a round, told as the director's state changes: it keeps the screen
+// on while a round is in play, and asks the browser to keep the save once a round has ended,
+// when the player has something to lose.
+void watch_round(web_state& s) {
+    const control_game* d = director_of(s.g);
+    if (!d) return;
+    // The first round is the director's tutorial state until a pause; later ones are in game.
+    const bool in_round = d->state.is(game_state::tutorial) || d->state.is(game_state::in_game);
+    if (in_round != s.in_round) {
+        s.in_round = in_round;
+        EM_ASM(
+            {
+                if (Module.rivetfallInRound) Module.rivetfallInRound(!!$0);
+            },
+            in_round);
+    }
+    const bool over = d->state.is(game_state::game_over);
+    if (over && !s.over)
+        EM_ASM({
+            if (Module.rivetfallRoundEnded) Module.rivetfallRoundEnded();
+        });
+    s.over = over;
+}
+
 void frame(void* data) {
     auto& s = *static_cast<web_state*>(data);
-    if (s.hidden) return;
-    if (window_frame(s.session) && !s.shown_once) {
+    if (s.hidden || s.stopped) return;
+    // Held sideways, a round that becomes pausable (the tutorial's end) pauses too: the notice
+    // over the game takes every tap.
+    if (s.sideways) request_focus_pause(s.g);
+    const bool drawn = window_frame(s.session);
+    watch_round(s);
+    if (drawn && !s.shown_once) {
         s.shown_once = true;
         EM_ASM({
             if (Module.rivetfallFirstFrame) Module.rivetfallFirstFrame();
@@ -109,9 +149,15 @@ bool web_prepare(const run_options& o, int& display_w, int& display_h, int& scal
         parse_display(o.display, display_w, display_h);
         return true;
     }
+    // The part of the viewport that the phone's notch, rounded corners and home bar leave whole
+    // (the page's safe rectangle): the screen is that shape, and the page lays it out there.
     const double dpr = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
-    const int vw = EM_ASM_INT({ return window.innerWidth; });
-    const int vh = EM_ASM_INT({ return window.innerHeight; });
+    const int vw = EM_ASM_INT({
+        return Module.rivetfallSafeArea ? Module.rivetfallSafeArea().width : window.innerWidth;
+    });
+    const int vh = EM_ASM_INT({
+        return Module.rivetfallSafeArea ? Module.rivetfallSafeArea().height : window.innerHeight;
+    });
     if (vw <= 0 || vh <= vw) { // a desktop browser: the desktop window's shape
         display_w = base_w * 2;
         display_h = base_h * 2;
@@ -146,6 +192,59 @@ int run_web(game& g, autoplay* player) {
 }
 
 } // namespace rf
+
+// The page's calls into the game. A phone turned to landscape (sideways = 1) pauses a round as a
+// hidden tab does; upright again, the pause panel stays until the player resumes.
+extern "C" EMSCRIPTEN_KEEPALIVE void rivetfall_page_turned(int sideways) {
+    if (!rf::page) return;
+    rf::page->sideways = sideways != 0;
+    if (rf::page->sideways) rf::request_focus_pause(rf::page->g);
+}
+
+// The page's menu opened over the game: a round pauses, as for a hidden tab.
+extern "C" EMSCRIPTEN_KEEPALIVE void rivetfall_page_pause() {
+    if (rf::page) rf::request_focus_pause(rf::page->g);
+}
+
+// The browser's storage did not keep the save folder (`full`: its quota was reached): saving is
+// off for the run, said on the title and on stderr as a write that failed is on a desktop.
+extern "C" EMSCRIPTEN_KEEPALIVE void rivetfall_storage_failed(int full, const char* detail) {
+    if (!rf::page) return;
+    rf::sc_storage_failed(rf::page->g.save, full ? ENOSPC : EIO, detail ? detail : "");
+    rf::sc_tell_notices(rf::page->g.save);
+}
+
+// A file the player picked to become the save, which the page has put at `path`: read as the
+// game reads its save at start, and if it would serve, written over the save file. The answer is
+// empty when it replaced the save (the game then runs no more, so that nothing it holds is
+// written over the new file; the page reloads), else why it was refused, which changes nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rivetfall_import_save(const char* path) {
+    static std::string answer;
+    answer.clear();
+    if (!rf::page) return answer.assign("the game has not started").c_str();
+    rf::save_store& save = rf::page->g.save;
+    rf::sc_flush(save);
+    if (!save.ini.state().saving()) {
+        std::vector<std::string> notices = rf::sc_notices(save);
+        return answer.assign(notices.empty() ? "progress is not being saved" : notices.back())
+            .c_str();
+    }
+    rf::file_read r = rf::read_file_bounded(path ? path : "", rf::ini_store::size_limit + 1);
+    if (r.result != rf::file_read::outcome::read)
+        return answer.assign("it could not be read").c_str();
+    answer = rf::sc_import_refusal(r.bytes);
+    if (!answer.empty()) return answer.c_str();
+    rf::save_writer writer(save.path_for("rivetfall"));
+    writer.write(std::move(r.bytes));
+    const rf::save_writer::status st = writer.state();
+    if (st.failing)
+        return answer.assign("it could not be written (")
+            .append(rf::error_words(st.error))
+            .append(")")
+            .c_str();
+    rf::page->stopped = true;
+    return answer.c_str();
+}
 
 // The headless runner's state dump, as text, for the page's tests; it changes nothing.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rivetfall_dump() {

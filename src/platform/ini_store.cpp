@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 namespace rf {
 namespace {
@@ -98,6 +99,13 @@ void ini_store::close() {
     if (!changed_ || off_ != problem::none) return;
     changed_ = false;
     writer_->write(doc_.serialise());
+}
+
+void ini_store::writes_lost(int error, std::string detail) {
+    if (off_ != problem::none) return;
+    off_ = problem::write_failed;
+    off_error_ = error;
+    off_detail_ = std::move(detail);
 }
 
 bool ini_store::flush(std::chrono::milliseconds limit) {

@@ -67,6 +67,11 @@ class ini_store {
     // the fuzzer).
     ini_document::damage parse(std::string_view text) { return doc_.parse(text); }
 
+    // The medium behind the file lost writes it had taken (the browser's storage refused to keep
+    // the folder: its quota was reached): saving is off for the run, as after a write that
+    // failed, and nothing more is handed to the writer. The first reason given is kept.
+    void writes_lost(int error, std::string detail);
+
     // Waits until every close so far is on disk (or its write failed), at most `limit`.
     bool flush(std::chrono::milliseconds limit = std::chrono::seconds(2));
     health state() const;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace rf {
 
@@ -104,6 +105,24 @@ void sc_tell_notices(save_store& s) {
 
 bool sc_flush(save_store& s) {
     return s.ini.flush();
+}
+
+void sc_storage_failed(save_store& s, int error, std::string detail) {
+    s.ini.writes_lost(error, std::move(detail));
+}
+
+std::string sc_import_refusal(std::string_view bytes) {
+    if (bytes.size() > ini_store::size_limit) return "it is far larger than any save";
+    ini_document doc;
+    const ini_document::damage d = doc.parse(bytes);
+    if (d.utf16 || d.nul_bytes || d.not_utf8) return "it is not a text file";
+    if (d.unusable_lines > 0)
+        return std::string("it is not a Rivetfall save (")
+            .append(std::to_string(d.unusable_lines))
+            .append(d.unusable_lines == 1 ? " line" : " lines")
+            .append(" of it could not be read)");
+    if (doc.key_count() == 0) return "it holds no saved progress";
+    return {};
 }
 
 save_value sc_get(const save_store& s, std::string_view section, std::string_view key) {

@@ -42,6 +42,14 @@ std::vector<std::string> sc_notices(const save_store& s);
 void sc_tell_notices(save_store& s);
 // Waits for the save's writer to catch up (at most two seconds).
 bool sc_flush(save_store& s);
+// The storage under the save folder could not keep what was written to it (`error` is the errno
+// that says how: ENOSPC for a full one): saving is off, and the notices say so as they say it of
+// a write that failed.
+void sc_storage_failed(save_store& s, int error, std::string detail);
+// Whether `bytes` would serve as the save file, read as the game reads it at start: empty when
+// they would, else why not, in the player's words ("it is not a text file"). A file the reader
+// would keep a damaged copy of, or that holds no key at all, is refused.
+std::string sc_import_refusal(std::string_view bytes);
 
 save_value sc_get(const save_store& s, std::string_view section, std::string_view key);
 // Stores a number; returns it unchanged.

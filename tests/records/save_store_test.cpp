@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <iterator>
 
 namespace rf {
 namespace {
@@ -129,6 +131,53 @@ TEST(save_store, the_player_is_told_once_why_progress_is_not_saved) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find(s.path_for("rivetfall")), std::string::npos) << err;
     }
+}
+
+TEST(save_store, storage_that_loses_its_writes_turns_saving_off) {
+    testing::temp_dir dir;
+    save_store s;
+    s.dir = dir.path.string();
+    sc_open(s, "rivetfall");
+    sc_set(s, "currency", "coins", 7);
+    sc_close(s);
+    sc_flush(s);
+    const std::string kept = "[currency]\ncoins=7\n";
+    sc_storage_failed(s, ENOSPC, "the browser's storage is full");
+    sc_storage_failed(s, EIO, "a later reason is not the one told");
+    sc_open(s, "rivetfall");
+    sc_set(s, "currency", "coins", 8);
+    sc_close(s);
+    sc_flush(s);
+    std::ifstream in(dir.path / "rivetfall.vk");
+    std::string on_disk((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(on_disk, kept) << "nothing is written once the storage failed";
+    ASSERT_EQ(sc_notices(s),
+              std::vector<std::string>{"Progress is not being saved: the disk is full."});
+    ::testing::internal::CaptureStderr();
+    sc_tell_notices(s);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the browser's storage is full"), std::string::npos) << err;
+}
+
+TEST(save_store, a_file_offered_as_the_save_is_read_as_at_start) {
+    struct {
+        std::string bytes;
+        const char* refusal; // empty: accepted
+    } cases[] = {
+        {"[currency]\ncoins=500\n[stats]\ntime_survived_best=83.5\n", ""},
+        {"\xEF\xBB\xBF; a comment\r\n[currency]\r\ncoins = \"5\"\r\n", ""},
+        {std::string("[a]\nb=1\0\n", 9), "it is not a text file"},
+        {"\xFF\xFE[\0a\0]\0", "it is not a text file"},
+        {"[a]\nb=\xC3\x28\n", "it is not a text file"},
+        {"[a]\nb=1\njunk\n", "it is not a Rivetfall save (1 line of it could not be read)"},
+        {"PK\x03\x04 zipped\nmore\n",
+         "it is not a Rivetfall save (2 lines of it could not be read)"},
+        {"", "it holds no saved progress"},
+        {"; only a comment\n[empty]\n", "it holds no saved progress"},
+        {std::string(ini_store::size_limit + 1, ';'), "it is far larger than any save"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(sc_import_refusal(c.bytes), c.refusal) << c.bytes.substr(0, 40);
 }
 
 } // namespace

@@ -99,3 +99,64 @@ export async function shot(page, name) {
 
 // The native game, for the headless runner's pictures.
 export const native = process.env.RIVETFALL_NATIVE ?? path.join(top, 'build/rivetfall');
+
+// A desktop browser's window: no touch screen, a mouse.
+export const desktop = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+
+// The safe-area insets a phone's notch and home bar make, in CSS pixels (env(safe-area-inset-*)
+// then reads them), set before the page loads.
+export async function safeAreaInsets(page, insets) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+}
+
+// From the title to a round by touch: play, the intro, a tap that ends the tutorial.
+export async function playUntilRound(page) {
+  let d = await until(page, (d) => d.tick >= 125 && !!instance(d, 'btn_play'), { what: 'the title' });
+  await tapInstance(page, d, 'btn_play');
+  d = await until(page, (d) => d.control_game.state === 'tutorial', { what: 'the tutorial', timeout: 20000 });
+  await tapScreen(page, d, 160, 60);
+  return until(page, (d) => d.player.tutorial === 0, { what: 'the round', timeout: 5000 });
+}
+
+// A screenshot's pixels outside `inside` and `skip` (page rectangles) that are not `rgb`: how
+// many, and where the first is.
+export async function pixelsOutside(page, inside, skip, rgb) {
+  const png = (await page.screenshot({ encoding: 'base64' }));
+  return page.evaluate(async (png, inside, skip, rgb) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${png}`;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, img.width, img.height).data;
+    const k = img.width / window.innerWidth;
+    const within = (r, x, y) => x >= Math.floor(r.left * k) && x < Math.ceil(r.right * k) &&
+      y >= Math.floor(r.top * k) && y < Math.ceil(r.bottom * k);
+    let count = 0, first = null;
+    for (let y = 0; y < img.height; y++)
+      for (let x = 0; x < img.width; x++) {
+        if (within(inside, x, y) || (skip && within(skip, x, y))) continue;
+        const i = (y * img.width + x) * 4;
+        if (px[i] !== rgb[0] || px[i + 1] !== rgb[1] || px[i + 2] !== rgb[2]) {
+          if (!first) first = `(${x}, ${y}) rgb(${px[i]}, ${px[i + 1]}, ${px[i + 2]})`;
+          count++;
+        }
+      }
+    return { count, first };
+  }, png, inside, skip, rgb);
+}
+
+// The page's menu, opened.
+export async function openMenu(page) {
+  await page.waitForSelector('#menu-button:not(.hidden)');
+  await page.click('#menu-button');
+  await page.waitForSelector('#menu-sheet:not(.hidden)');
+}
+
+// The menu's Import save with `file` picked (the menu open).
+export async function importSave(page, file) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#import-save')]);
+  await chooser.accept([file]);
+}
