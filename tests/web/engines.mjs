@@ -134,8 +134,9 @@ export const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: 
 const webkitWindow = { width: 450, height: 900 };
 
 // The engine's browser, with the sound server (and display) it runs on. What each can do:
-//   multiTouch: several fingers at once (else one mouse pointer), phone: the phone's viewport
-//   (else the window's own).
+//   multiTouch: several fingers at once (else a mouse and the keyboard), phone: the phone's
+//   viewport (else the window's own), profile: the one the page picks there (without a touch
+//   screen, the page plays as the Windows game).
 export async function launch(name) {
   const sound = await soundServer();
   try {
@@ -159,7 +160,7 @@ async function launchChromium(sound) {
     env: { ...process.env, ...sound.env },
     protocolTimeout: 120000,
   });
-  return puppeteerEngine('chromium', browser, sound, { multiTouch: true, phone });
+  return puppeteerEngine('chromium', browser, sound, { multiTouch: true, phone, profile: 'none' });
 }
 
 async function launchFirefox(sound) {
@@ -180,7 +181,7 @@ async function launchFirefox(sound) {
   });
   // Touch comes from the preferences: the viewport's own touch switch would allow one point.
   const viewport = { ...phone, isMobile: false, hasTouch: false };
-  return puppeteerEngine('firefox', browser, sound, { multiTouch: true, phone: viewport });
+  return puppeteerEngine('firefox', browser, sound, { multiTouch: true, phone: viewport, profile: 'none' });
 }
 
 function puppeteerEngine(name, browser, sound, can) {
@@ -291,7 +292,7 @@ async function launchWebKit(sound) {
     driver = start(executables.webkit[0], [`--port=${port}`], { env });
     const base = `http://127.0.0.1:${port}`;
     await waitFor(() => fetch(`${base}/status`).then((r) => r.ok, () => false), 15000, 'WebKitWebDriver');
-    const can = { multiTouch: false, phone: null };
+    const can = { multiTouch: false, phone: null, profile: 'windows' };
     return {
       name: 'webkit', can,
       // A new session is a new browser with storage of its own.
@@ -321,6 +322,9 @@ async function launchWebKit(sound) {
   }
 }
 
+// WebDriver's codes of the keys the game plays with.
+const keys = { left: '\uE012', right: '\uE014', space: '\uE00D' };
+
 function webkitTab(wd, can) {
   const tab = new Tab('webkit', can);
   const pointer = (x, y) => ({ type: 'pointerMove', duration: 0, x: Math.round(x), y: Math.round(y), origin: 'viewport' });
@@ -345,6 +349,9 @@ function webkitTab(wd, can) {
         end: () => wd.actions('mouse', [{ type: 'pointerUp', button: 0 }]),
       };
     },
+    // Keys of the Windows game's controls, held and let go.
+    keyDown: (key) => wd.cmd('POST', '/actions', { actions: [{ type: 'key', id: 'keys', actions: [{ type: 'keyDown', value: keys[key] }] }] }),
+    keyUp: (key) => wd.cmd('POST', '/actions', { actions: [{ type: 'key', id: 'keys', actions: [{ type: 'keyUp', value: keys[key] }] }] }),
     png: () => wd.screenshot(),
     // A minimised window hides its page; setting its size again restores it.
     async hide() {
@@ -486,12 +493,12 @@ export { sleep, waitFor };
 
 // The native headless runner at a seed on a display: its dump after `script`, and the picture
 // its `shot` commands wrote (by name), in a folder removed afterwards.
-export function nativeRun({ seed, display, script }) {
+export function nativeRun({ seed, profile = 'none', display, script }) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'rivetfall-native-'));
   try {
     const file = path.join(work, 'run.rfs');
     fs.writeFileSync(file, script.replaceAll('@', work + path.sep));
-    execFileSync(native, ['--headless', '--profile', 'none', '--display', display, '--seed', String(seed),
+    execFileSync(native, ['--headless', '--profile', profile, '--display', display, '--seed', String(seed),
       '--save-dir', work, '--script', file, '--dump', path.join(work, 'dump.json')]);
     const files = {};
     for (const f of fs.readdirSync(work)) files[f] = fs.readFileSync(path.join(work, f));

@@ -15,10 +15,11 @@ const notSaving = 'Progress is not being saved';
 const displayOf = (v) => `${Math.round(v.width * v.scale)}x${Math.round(v.height * v.scale)}`;
 
 // The canvas's place as the page lays it out (filling the width or the height in whole device
-// pixels, centred), worked out here so that no script runs in the page to ask.
+// pixels, centred; no safe-area insets here), worked out here so that no script runs in the page
+// to ask.
 function laidOut(v, w, h) {
   const s = Math.min((v.width * v.scale) / w, (v.height * v.scale) / h);
-  const cw = Math.max(1, Math.round(w * s)), ch = Math.max(1, Math.round(h * s));
+  const cw = Math.max(1, Math.floor(w * s)), ch = Math.max(1, Math.floor(h * s));
   return {
     x: Math.round((v.width * v.scale - cw) / 2) / v.scale, y: Math.round((v.height * v.scale - ch) / 2) / v.scale,
     width: cw / v.scale, height: ch / v.scale,
@@ -63,9 +64,11 @@ export function playIn(name) {
       const tab = await engine.tab();
       await tab.open(server.url, '?seed=1');
       const d = await tab.dump();
-      assert.equal(d.globals.os, 'none');
-      assert.equal(d.globals.touch, 1);
-      const expected = nativeRun({ seed: 1, display: displayOf(tab.viewport), script: 'wait 1\n' }).dump;
+      // A touch screen is the profile without a system; a browser without one plays as Windows.
+      const profile = engine.can.profile;
+      assert.equal(d.globals.os, profile);
+      assert.equal(d.globals.touch, profile === 'none' ? 1 : 0);
+      const expected = nativeRun({ seed: 1, profile, display: displayOf(tab.viewport), script: 'wait 1\n' }).dump;
       assert.equal(d.globals.screen_width, 320);
       assert.equal(d.globals.screen_height, expected.globals.screen_height);
       // 844 / 390 tall: 320 wide and 320 × 844 / 390 high.
@@ -97,7 +100,7 @@ export function playIn(name) {
         for (let i = 0; i < px.length; i += 0x8000) text += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
         return { tick: d.tick, w: c.width, h: c.height, pixels: btoa(text) };
       });
-      const run = nativeRun({ seed: 7, display: displayOf(tab.viewport), script: `wait ${seen.tick}\nshot @shot.png\n` });
+      const run = nativeRun({ seed: 7, profile: engine.can.profile, display: displayOf(tab.viewport), script: `wait ${seen.tick}\nshot @shot.png\n` });
       const png = run.files['shot.png'].toString('base64');
       const expected = await tab.evaluate(async (png) => {
         const img = new Image();
@@ -122,7 +125,7 @@ export function playIn(name) {
       await tab.closeAll();
     });
 
-    scenario('a round by touch (or a mouse): play, the intro, throws, game over; a reload keeps the save', async () => {
+    scenario('a round by touch (or the keyboard): play, the intro, throws, game over; a reload keeps the save', async () => {
       const tab = await engine.tab();
       await tab.open(server.url, '?seed=1');
       await tab.startSound();
@@ -143,9 +146,9 @@ export function playIn(name) {
         await one.end();
         await two.end();
       }
-      d = await tab.until((d) => d.control_game.weapon_hit + d.control_game.weapon_miss >= 1 || d.counts.weapon_bag > 0,
-        { what: 'a bag thrown', timeout: 5000 });
       if (engine.can.multiTouch) {
+        d = await tab.until((d) => d.control_game.weapon_hit + d.control_game.weapon_miss >= 1 || d.counts.weapon_bag > 0,
+          { what: 'a bag thrown', timeout: 5000 });
         // Then at the baddies as they climb: one finger steers below the roof line, under a
         // baddie, and a second taps above it to throw when the bot is over the baddie.
         const steer = await tab.pageXY(d, 160, 300);
@@ -164,28 +167,33 @@ export function playIn(name) {
         await finger.end();
         assert.ok(d.control_game.bots_deactivated >= 1, 'a baddie is hit by touch');
       } else {
-        // One pointer: held below the roof line it steers under a baddie; dragged above the
-        // line and let go when the bot is over the baddie, it throws.
+        // The keyboard, as the Windows game: an arrow held steers under a baddie, the space bar
+        // throws when the bot is over it.
         let held = null;
+        const hold = async (key) => {
+          if (held === key) return;
+          if (held) await tab.keyUp(held);
+          held = key;
+          if (key) await tab.keyDown(key);
+        };
         for (let i = 0; i < 300 && d.control_game.bots_deactivated === 0 && d.control_game.state !== 'game over'; i++) {
           const baddie = d.instances.find((b) => b.kind.startsWith('baddie') && b.visible && b.y > d.camera.y + 150);
           if (baddie) {
-            const at = await tab.pageXY(d, Math.max(0, Math.min(319, baddie.x - d.camera.x)), 300);
-            if (held) await held.move(at.x, at.y);
-            else held = await tab.finger(at.x, at.y);
-            if (Math.abs(d.player.x - baddie.x) < 6) {
-              const up = await tab.pageXY(d, Math.max(0, Math.min(319, baddie.x - d.camera.x)), 60);
-              await held.move(up.x, up.y);
-              await held.end();
-              held = null;
+            const dx = baddie.x - d.player.x;
+            if (Math.abs(dx) < 6) {
+              await hold(null);
+              await tab.keyDown('space');
+              await tab.keyUp('space');
+            } else {
+              await hold(dx < 0 ? 'left' : 'right');
             }
           }
-          await sleep(100);
+          await sleep(50);
           d = await tab.dump();
           if (i === 20) await tab.shot('round.png');
         }
-        await held?.end();
-        assert.ok(d.control_game.bots_deactivated >= 1, 'a baddie is hit by the pointer');
+        await hold(null);
+        assert.ok(d.control_game.bots_deactivated >= 1, 'a baddie is hit by the keyboard');
       }
       d = await tab.until((d) => d.control_game.state === 'game over', { what: 'game over', timeout: 120000 });
       await sleep(1500);
@@ -275,7 +283,7 @@ export function playIn(name) {
       const tab = await engine.tab();
       await tab.goto(server.url + '?seed=1');
       await waitFor(() => tab.has('#canvas.shown'), 30000, 'the first frame');
-      const at = (ticks) => nativeRun({ seed: 1, display: displayOf(tab.viewport), script: `wait ${ticks}\n` }).dump;
+      const at = (ticks) => nativeRun({ seed: 1, profile: engine.can.profile, display: displayOf(tab.viewport), script: `wait ${ticks}\n` }).dump;
       const title = at(180), late = at(400);
       const button = (d) => {
         const b = d.instances.find((i) => i.kind === 'btn_play');
