@@ -38,15 +38,15 @@ export function playIn(name) {
   const scenario = (title, fn, skip) => {
     if (skip && !absent) outcome.skipped++;
     test(title, { skip: skip ?? false, timeout: 240000 }, async () => {
-    try {
-      await fn();
-      outcome.passed++;
-    } catch (e) {
-      outcome.failed++;
-      throw e;
-    } finally {
-      await engine?.closeTabs();
-    }
+      try {
+        await fn();
+        outcome.passed++;
+      } catch (e) {
+        outcome.failed++;
+        throw e;
+      } finally {
+        await engine?.closeTabs();
+      }
     });
   };
 
