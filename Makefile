@@ -94,12 +94,13 @@ test-web-node: build web-node
 	@JOBS=$(JOBS) tests/web_node/compare-runs $(BUILD)/rivetfall $(WEB_NODE_BUILD)/rivetfall.js \
 		$(WEB_NODE_BUILD)/compare
 
-# The site played in headless Chromium on a phone's screen (tests/web, puppeteer-core from npm at
-# the versions of its lock file); the native game draws the pictures the page's are held to.
+# The site played in Chromium, Firefox ESR and WebKit (tests/web, puppeteer-core from npm at the
+# versions of its lock file, WebKit's own WebDriver); the native game draws the pictures the page's
+# are held to. It ends with a line per engine: ran or skipped, and how long it took.
 test-web: web build
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	@RIVETFALL_SITE="$(abspath $(WEB_BUILD))/site" RIVETFALL_NATIVE="$(abspath $(BUILD))/rivetfall" \
-		node --test tests/web/
+		node tests/web/run.mjs
 
 # Serves the site as a web host would, on this machine alone unless WEB_HOST=0.0.0.0 (a phone
 # on the same network, which gets it without offline play: plain http is not a secure address).
