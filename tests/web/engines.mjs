@@ -459,7 +459,6 @@ class Tab {
     await this.tapScreen(d, i.x - d.camera.x, i.y - d.camera.y);
   }
 
-  // The first tap on the "Tap to play" overlay, where the page shows one.
   // What the page says of its sound, read without a user activation; a page without the
   // question fails saying so.
   async audio() {
