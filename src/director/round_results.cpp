@@ -33,7 +33,7 @@ std::string_view character_achievement(const std::string& bot_name) {
 } // namespace
 
 void rf_round_results(game& gm) {
-    control_game* d = director_of(gm);
+    round_state* d = gm.round();
     if (d == nullptr) return;
 
     // Counted before the records are written, so the first game over of a launch already asks.

@@ -20,7 +20,7 @@ void ui_gesture::on_draw() {
     if (!c) return;
     double a = alpha;
     // The black cover is the director's, drawn under this hand: fade the hand with it.
-    if (const control_game* d = director_of(gm); d && d->ui_fade != cover_fade::rest)
+    if (const round_state* d = gm.round(); d && d->ui_fade != cover_fade::rest)
         a *= 1 - std::clamp(d->ui_fade_alpha, 0.0, 1.0);
     c->sprite(get_sprite(), frame, x, y, xscale, yscale, angle, tint, a);
 }

@@ -27,12 +27,12 @@ struct pickup_fixture {
         // The title screen: no round loop runs, so the only pickups are the test's own.
         g = testing::make_game(dir.path.string(), {.profile = "windows"});
     }
-    control_game& d() { return *director_of(*g); }
+    round_state& d() { return *g->round(); }
     player& bot() { return *g->world.first<player>(); }
 
     // A pickup placed (one tick) and shown, with the given sprite in place of its own choice.
     template <class K> K& shown(const char* sprite_name = nullptr) {
-        K& p = g->world.create<K>(d().x, d().y);
+        K& p = g->world.create<K>(director_of(*g)->x, director_of(*g)->y);
         testing::run_ticks(*g, 1);
         if (sprite_name) p.set_sprite(g->sprites.get(sprite_name));
         p.visible = 1;
@@ -162,7 +162,7 @@ TEST(pickup, a_pause_parks_the_wait_and_the_stay) {
 
 TEST(pickup, placements_stay_20_inside_the_building_face) {
     pickup_fixture f;
-    const control_game& d = f.d();
+    const round_state& d = f.d();
     points& p = f.g->world.create<points>(0, 0);
     for (int i = 0; i < 2000; ++i) {
         p.item_spawn = 1;

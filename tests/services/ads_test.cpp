@@ -32,7 +32,7 @@ TEST(ads, nothing_reaches_the_ad_service_while_advertisements_are_off) {
         testing::temp_dir dir;
         auto g = testing::make_game(dir.path.string(), {.profile = "windows"});
         every_operation(*g);
-        director_of(*g)->state.post(game_request::cinematic);
+        g->round()->state.post(game_request::cinematic);
         testing::run_ticks(*g, 5);
         EXPECT_EQ(ad_calls(*g), 0);
         EXPECT_EQ(ad_interstitial_status(*g), "ads are off");
@@ -50,7 +50,7 @@ TEST(ads, nothing_reaches_the_ad_service_while_advertisements_are_off) {
         auto g = testing::make_game(dir.path.string(), {.profile = "android"});
         ASSERT_EQ(g->glob.ads_disabled, 1);
         every_operation(*g);
-        director_of(*g)->state.post(game_request::cinematic);
+        g->round()->state.post(game_request::cinematic);
         testing::run_ticks(*g, 5);
         EXPECT_EQ(ad_calls(*g), 0);
         EXPECT_EQ(ad_interstitial_status(*g), "ads are off");

@@ -15,7 +15,7 @@ struct ui_fixture {
 
     explicit ui_fixture(const game_options& o = {}) : g(make_game(dir.path.string(), o)) {}
 
-    control_game& d() { return *director_of(*g); }
+    round_state& d() { return *g->round(); }
 
     // The primary pointer at a room position, through the engine's input for the next tick.
     void down(double x, double y) {
