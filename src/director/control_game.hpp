@@ -18,7 +18,7 @@ class control_game : public instance, public round_owner {
     void on_create() override;
     void on_room_start() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void on_timer(int n) override;
     void fields(field_visitor& v) override;
     // Everything of the director's that outlives a restart of the play room: the round state,

@@ -10,9 +10,8 @@
 
 namespace rf {
 
-void instance::on_draw() {
-    if (canvas* c = eng().current_canvas)
-        c->sprite(sprite_, frame, x, y, xscale, yscale, angle, tint, alpha);
+void instance::on_draw(canvas& c) {
+    c.sprite(sprite_, frame, x, y, xscale, yscale, angle, tint, alpha);
 }
 
 box instance::collision_box() const {

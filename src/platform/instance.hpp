@@ -13,6 +13,7 @@
 
 namespace rf {
 
+class canvas;
 class engine;
 
 class instance : public has_fields {
@@ -34,7 +35,7 @@ class instance : public has_fields {
     // Handlers. A derived kind runs its base's handler first unless its rules say otherwise.
     virtual void on_create() {}
     virtual void on_step() {}
-    virtual void on_draw();
+    virtual void on_draw(canvas& c);
     virtual void on_timer(int /*n*/) {}
     virtual void on_pointer_press(double /*x*/, double /*y*/) {}
     virtual void on_pointer_release(double /*x*/, double /*y*/) {}

@@ -194,11 +194,9 @@ double achievements_screen::panel_height() const {
     return panel_height(place().pitch);
 }
 
-void achievements_screen::on_draw() {
+void achievements_screen::on_draw(canvas& c) {
     game& gm = game_of(*this);
-    canvas* cp = gm.current_canvas;
-    if (!cp || !visible) return;
-    canvas& c = *cp;
+    if (!visible) return;
     // Drawn where the camera stands, so that the screen covers the view whatever moves it.
     const double cx = std::round(gm.cam.x + gm.cam.w / 2);
     const placement at = place();

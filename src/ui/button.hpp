@@ -15,7 +15,7 @@ class button : public ui_element {
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void on_pointer_press(double px, double py) override;
     void on_pointer_release(double px, double py) override;
     void fields(field_visitor& v) override;

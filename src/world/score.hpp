@@ -17,7 +17,7 @@ class score : public instance {
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void fields(field_visitor& v) override;
 
     std::string s_text;      // set by the creator right after creating the label
