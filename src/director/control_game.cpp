@@ -45,11 +45,12 @@ void control_game::on_create() {
     if (auto* a = room::as<control_audio>(gm.world.create("control_audio", 0, 0)))
         gm.audio_ref = rf::ref<music_cues>(*a);
     // 9. The three values the save file contributes at launch.
-    sc_open(gm.save, "rivetfall");
-    gm.glob.ads_disabled = sc_get(gm.save, "ads", "disabled").as_number() != 0 ? 1 : 0;
-    gm.glob.coins = sc_get(gm.save, "currency", "coins").as_number();
-    gm.glob.characters_current = sc_get(gm.save, "characters", "current").as_int();
-    sc_close(gm.save);
+    {
+        const sc_bracket bracket(gm.save);
+        gm.glob.ads_disabled = sc_get(gm.save, "ads", "disabled").as_number() != 0 ? 1 : 0;
+        gm.glob.coins = sc_get(gm.save, "currency", "coins").as_number();
+        gm.glob.characters_current = sc_get(gm.save, "characters", "current").as_int();
+    }
     // 10. The chosen character into the globals and onto every bot.
     rf_character_update_globals(gm);
     rf_character_update(gm);

@@ -105,13 +105,12 @@ void achievements_screen::read_progress() {
         ids[static_cast<std::size_t>(i)] =
             gs_get_id_achievement(gm, t.achievements[static_cast<std::size_t>(i)].achievement_name);
     achievements_complete = 0;
-    sc_open(gm.save, "rivetfall");
+    const sc_bracket bracket(gm.save);
     for (int i = 0; i < rows; ++i) {
         double& p = progress[static_cast<std::size_t>(i)];
         p = sc_get(gm.save, "achievements", ids[static_cast<std::size_t>(i)]).as_number();
         if (num::ge(p, 100)) ++achievements_complete;
     }
-    sc_close(gm.save);
 }
 
 void achievements_screen::begin_close() {

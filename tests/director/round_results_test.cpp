@@ -68,21 +68,18 @@ struct results_fixture {
     }
 
     save_value stored(const char* section, const std::string& key) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         save_value v = sc_get(g->save, section, key);
-        sc_close(g->save);
         return v;
     }
     bool has(const char* section, const std::string& key) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         const bool r = g->save.ini.key_exists(section, key);
-        sc_close(g->save);
         return r;
     }
     void store(const char* section, const char* key, double value) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         sc_set(g->save, section, key, value);
-        sc_close(g->save);
     }
 };
 

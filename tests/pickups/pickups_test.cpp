@@ -45,15 +45,13 @@ struct pickup_fixture {
         return w;
     }
     double saved(const char* section, const char* key) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         const double v = sc_get(g->save, section, key).as_number();
-        sc_close(g->save);
         return v;
     }
     void save(const char* section, const char* key, double v) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         sc_set(g->save, section, key, v);
-        sc_close(g->save);
     }
     std::string last_text() {
         std::string t;

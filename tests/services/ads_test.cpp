@@ -43,9 +43,8 @@ TEST(ads, nothing_reaches_the_ad_service_while_advertisements_are_off) {
         {
             save_store s;
             s.dir = dir.path.string();
-            sc_open(s, "rivetfall");
+            const sc_bracket bracket(s);
             sc_set(s, "ads", "disabled", 1.0);
-            sc_close(s);
         }
         auto g = testing::make_game(dir.path.string(), {.profile = "android"});
         ASSERT_EQ(g->glob.ads_disabled, 1);

@@ -54,14 +54,12 @@ struct ui_fixture {
 
     // Writes values into the save file as a player's earlier runs would have left them.
     void save(const std::string& section, const std::string& key, double value) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         sc_set(g->save, section, key, value);
-        sc_close(g->save);
     }
     double saved(const std::string& section, const std::string& key) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         double v = sc_get(g->save, section, key).as_number();
-        sc_close(g->save);
         return v;
     }
 };
