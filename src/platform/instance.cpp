@@ -41,13 +41,6 @@ double instance::vspeed() const {
     return -speed * aimed_sin_;
 }
 
-int instance::frame_index() const {
-    int n = frame_count();
-    if (n <= 0) return 0;
-    long f = static_cast<long>(std::floor(frame)) % n;
-    return static_cast<int>(f < 0 ? f + n : f);
-}
-
 std::string_view instance::kind_name() const {
     return kind_ ? std::string_view(kind_->name) : "";
 }

@@ -71,7 +71,6 @@ class instance : public has_fields {
     void set_sprite(const sprite* s) { sprite_ = s; }
     const sprite* get_sprite() const { return sprite_; }
     int frame_count() const { return sprite_ ? sprite_->frame_count() : 0; }
-    int frame_index() const;
 
     std::int64_t id() const { return id_; }
     instance_ref ref() const { return {id_}; }

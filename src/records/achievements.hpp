@@ -19,8 +19,8 @@ struct achievement_row {
     int point_value = 0; // carried, read by nothing
     achievement_unlock_fn achievement_unlock = nullptr;
     int flag = 0;              // carried, read by nothing
-    std::string description_1; // carried, read by nothing
-    std::string description_2; // equal to description_1; carried
+    std::string description_1; // the line under its name in the achievements screen
+    std::string description_2; // equal to description_1; carried, read by nothing
     std::string id_ios;
     std::string id_android;
     std::string id_other;

@@ -4,6 +4,7 @@
 #include "platform/num.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace rf {
