@@ -150,8 +150,8 @@ void control_game::fields(field_visitor& v) {
 
 void control_game::lasting_fields(field_visitor& v) {
     if (round_) round_->fields(v);
-    v.read_only("cinematic_timer", timer(cinematic_timer));
-    v.read_only("cloud_timer", timer(cloud_timer));
+    v.read_only("cinematic_timer", countdown(cinematic_timer));
+    v.read_only("cloud_timer", countdown(cloud_timer));
     v.unshown("intro_handing_over", intro_handing_over_);
 }
 

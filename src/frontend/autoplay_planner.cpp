@@ -97,7 +97,7 @@ pickup_track track_pickup(const pickup& p) {
     tr.who = &p;
     tr.full = sprite_extent(p.get_sprite());
     bool visible = p.visible == 1, gone = p.item_spawn == 1 || p.triggered == 1;
-    double scale = p.scale, timer = p.timer, count = p.instance::timer(pickup::spawn_timer);
+    double scale = p.scale, timer = p.timer, count = p.countdown(pickup::spawn_timer);
     for (int j = 1; j <= horizon && !gone; ++j) {
         if (count > 0) {
             count -= 1;

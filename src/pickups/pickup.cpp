@@ -130,7 +130,7 @@ void pickup::fields(field_visitor& v) {
     v.field("timer", timer);
     // A pause holds the spawn countdown where it stands: old_alarm shows it (-1: none was
     // running), 0 when nothing is held.
-    v.read_only("old_alarm", held() ? instance::timer(spawn_timer) : 0);
+    v.read_only("old_alarm", held() ? countdown(spawn_timer) : 0);
     v.field("scale", scale);
 }
 

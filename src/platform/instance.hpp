@@ -60,7 +60,7 @@ class instance : public has_fields {
         else
             running_timers_ &= ~(1u << n);
     }
-    double timer(int n) const { return timers_[static_cast<std::size_t>(n)]; }
+    double countdown(int n) const { return timers_[static_cast<std::size_t>(n)]; }
 
     // Motion: speed along direction (degrees, counterclockwise, 0 toward +x), plus gravity.
     double hspeed() const;

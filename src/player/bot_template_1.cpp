@@ -188,7 +188,7 @@ void bot_template_1::fields(field_visitor& v) {
     v.field("bot_part_weapon_image_number", bot_part_weapon_image_number);
     v.field("bot_part_weapon_image_speed", bot_part_weapon_image_speed);
     v.field("bot_part_weapon_direction", bot_part_weapon_direction);
-    v.read_only("talk_timer", timer(talk_timer));
+    v.read_only("talk_timer", countdown(talk_timer));
 }
 
 } // namespace rf

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/num.hpp"
-#include "world/save_handle.hpp"
+#include "world/save_store.hpp"
 
 #include <string>
 #include <string_view>

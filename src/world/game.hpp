@@ -4,7 +4,7 @@
 #include "platform/engine.hpp"
 #include "world/globals.hpp"
 #include "world/round_state.hpp"
-#include "world/save_handle.hpp"
+#include "world/save_store.hpp"
 
 #include <memory>
 #include <typeindex>

@@ -134,7 +134,7 @@ TEST(pickup, a_pause_parks_the_wait_and_the_stay) {
     testing::run_ticks(*f.g, 49);
     const double remaining = old_alarm(p);
     EXPECT_EQ(remaining, 199);
-    EXPECT_EQ(p.instance::timer(pickup::spawn_timer), remaining) << "the countdown waits";
+    EXPECT_EQ(p.countdown(pickup::spawn_timer), remaining) << "the countdown waits";
     EXPECT_EQ(p.frame, frame);
     f.d().pause = 0;
     testing::run_ticks(*f.g, 1); // the countdown goes on
@@ -346,7 +346,7 @@ TEST(pickup_kinds, special_effects) {
     fence->energy = 4;
     f.hit(f.shown<special>("repair"));
     EXPECT_EQ(fence->energy, 5);
-    EXPECT_EQ(fence->timer(barrier::sprite_timer), 1) << "the fence takes its sprite next tick";
+    EXPECT_EQ(fence->countdown(barrier::sprite_timer), 1) << "the fence takes its sprite next tick";
     EXPECT_EQ(f.last_text(), "+repair");
 
     f.bot().laser = 4;
