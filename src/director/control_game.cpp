@@ -82,12 +82,13 @@ void control_game::initiate_display() {
     gm.glob.aspect_ratio = std::clamp(ratio, aspect_ratio_min, aspect_ratio_max);
     if (gm.glob.os == "windows") {
         gm.glob.touch = 0;
-        gm.glob.screen_width = 320;
-        gm.glob.screen_height = 480;
+        gm.glob.screen_width = screen_width_units;
+        gm.glob.screen_height = windows_screen_height;
     } else {
         gm.glob.touch = 1;
-        gm.glob.screen_width = 320;
-        gm.glob.screen_height = static_cast<int>(std::lround(320 * gm.glob.aspect_ratio));
+        gm.glob.screen_width = screen_width_units;
+        gm.glob.screen_height =
+            static_cast<int>(std::lround(screen_width_units * gm.glob.aspect_ratio));
     }
     gm.glob.audio_sound_effects_volume = 0.5;
     gm.cam.enabled = true;

@@ -6,6 +6,7 @@
 #include "player/player.hpp"
 #include "ui/text_helpers.hpp"
 #include "world/game.hpp"
+#include "world/palette.hpp"
 
 #include <algorithm>
 #include <string>
@@ -16,12 +17,9 @@ namespace rf {
 
 namespace {
 
-constexpr color game_green{6, 239, 2};
-
 // The HUD's black text gets a pale rim so that it reads against the night sky.
 void hud_text(canvas& c, double x, double y, std::string_view text, double alpha) {
-    constexpr color rim{214, 222, 240};
-    c.draw_color = rim;
+    c.draw_color = hud_rim;
     for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, 1}, {0, -1}})
         c.text(x + dx, y + dy, text, 1, 1, alpha);
     c.draw_color = black;

@@ -32,7 +32,7 @@ void control_game::run_cinematic() {
     } else if (phase == intro_phase::scroll) {
         gm.cam.y -= 2;
     }
-    if (num::le(gm.cam.y, 160)) {
+    if (num::le(gm.cam.y, play_camera_top)) {
         gm.cam.y = round_->building_top_of_screen_offset;
         round_->state.post(game_request::cinematic_ended);
         intro_handing_over_ = true;

@@ -8,6 +8,7 @@
 #include "ui/logo.hpp"
 #include "ui/text_helpers.hpp"
 #include "world/game.hpp"
+#include "world/palette.hpp"
 #include "world/round_state.hpp"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ constexpr double line_height = 9;   // ui_smaller: 7 and the canvas's 2 between 
 constexpr color bar_track{13, 11, 20};
 constexpr color bar_rim{44, 58, 120};
 constexpr color bar_partial{63, 184, 176};
-constexpr color bar_full{2, 218, 55};
+constexpr color bar_full = button_green;
 constexpr color row_rule{29, 37, 80};
 
 // Breaks `text` at spaces into lines no wider than `width` in the font; a word wider than the

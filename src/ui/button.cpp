@@ -44,7 +44,7 @@ void button::set_shown_y(double shown) {
 void button::rest_on_panel_row() {
     game& gm = game_of(*this);
     const round_state* d = gm.round();
-    set_shown_y(160 + gm.cam.h - 32 - (d ? d->ad_button_offset : 0));
+    set_shown_y(play_camera_top + gm.cam.h - 32 - (d ? d->ad_button_offset : 0));
 }
 
 void button::set_look(std::string_view body, std::string_view cap_left,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/ui_element.hpp"
+#include "world/palette.hpp"
 
 #include <string>
 #include <string_view>
@@ -41,8 +42,8 @@ class button : public ui_element {
     double offset = 6;
     double offset_hover = 9;
 
-    static constexpr color green{2, 218, 55};
-    static constexpr color blue{79, 153, 254};
+    static constexpr color green = button_green;
+    static constexpr color blue = button_blue;
 
   protected:
     double hidden_y() const override { return btn_y_hide; }

@@ -32,6 +32,11 @@ class menu_shop;
 class ui_gesture_slide;
 class ui_gesture_tap;
 
+// The camera's top edge during play, where the intro's climb ends.
+inline constexpr double play_camera_top = 160;
+// The building's left edge, where the camera's left edge stands during play.
+inline constexpr double building_left = 160;
+
 // The member initialisers are the start-up values; the one that depends on the screen comes
 // from the constructor.
 struct round_state {
@@ -47,8 +52,8 @@ struct round_state {
     int isTransitioning = 0;
 
     // Building geometry.
-    double building_top_of_screen_offset = 160;
-    double building_x1 = 160, building_x2 = 480;
+    double building_top_of_screen_offset = play_camera_top;
+    double building_x1 = building_left, building_x2 = 480;
     double building_y1 = 288; // the roof line
     double building_y2;       // the camera's bottom edge during play
     double bot_spawn_x1 = 180, bot_spawn_x2 = 460;
