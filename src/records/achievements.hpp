@@ -36,9 +36,7 @@ struct leaderboard_row {
 // One per game, through game::part<achievement_tables>(); filled once by gs_initiate.
 struct achievement_tables {
     static constexpr int achievements_total = 15;
-    static constexpr int achievements_total_data = 9;
     static constexpr int leaderboards_total = 6;
-    static constexpr int leaderboards_total_data = 4;
     std::array<achievement_row, achievements_total> achievements{};
     std::array<leaderboard_row, leaderboards_total> leaderboards{};
     int achievements_current = 0; // fill cursors
