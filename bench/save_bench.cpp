@@ -34,9 +34,10 @@ void open_large_save(benchmark::State& state) {
     for (auto _ : state) {
         rf::save_store s;
         s.dir = dir.string();
-        rf::sc_open(s, "rivetfall");
-        benchmark::DoNotOptimize(rf::sc_get(s, "currency", "coins"));
-        rf::sc_close(s);
+        {
+            const rf::sc_bracket bracket(s);
+            benchmark::DoNotOptimize(rf::sc_get(s, "currency", "coins"));
+        }
     }
     fs::remove_all(dir);
 }
@@ -47,12 +48,12 @@ void coin_on_large_save(benchmark::State& state) {
     fs::path dir = large_save(static_cast<int>(state.range(0)));
     rf::save_store s;
     s.dir = dir.string();
-    rf::sc_open(s, "rivetfall");
-    rf::sc_close(s);
+    { const rf::sc_bracket bracket(s); }
     for (auto _ : state) {
-        rf::sc_open(s, "rivetfall");
-        benchmark::DoNotOptimize(rf::sc_inc(s, "currency", "coins", 1));
-        rf::sc_close(s);
+        {
+            const rf::sc_bracket bracket(s);
+            benchmark::DoNotOptimize(rf::sc_inc(s, "currency", "coins", 1));
+        }
     }
     rf::sc_flush(s);
     fs::remove_all(dir);

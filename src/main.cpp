@@ -113,12 +113,10 @@ int run(int argc, char** argv) {
         if (!rf::window_prepare(o, eo.system.display_width, eo.system.display_height, scale))
             return 1;
 #endif
-        if (!o.display.empty())
-            rf::parse_display(o.display, eo.system.display_width, eo.system.display_height);
-    } else if (!o.display.empty()) {
-        rf::parse_display(o.display, eo.system.display_width, eo.system.display_height);
     }
+    // --display names the display whatever the front end found.
     if (!o.display.empty()) {
+        rf::parse_display(o.display, eo.system.display_width, eo.system.display_height);
         const double ratio = double(eo.system.display_height) / eo.system.display_width;
         if (ratio < rf::aspect_ratio_min || ratio > rf::aspect_ratio_max)
             std::fprintf(
@@ -188,7 +186,7 @@ int run(int argc, char** argv) {
         if (ap) ap->report(stdout);
     } else {
 #ifdef __EMSCRIPTEN__
-        status = rf::run_web(g, ap); // returns only when the page cannot be drawn on
+        status = rf::run_web(g, sound, ap); // returns only when the page cannot be drawn on
 #else
         status = rf::run_window(g, o, scale, ap);
 #endif

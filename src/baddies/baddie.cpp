@@ -110,9 +110,11 @@ void baddie::record_kill(game& gm) {
     const kill_record* r = record();
     if (!r) return;
     rf_analytics_event(gm, "Stats", "Kills", r->label, 1);
-    sc_open(gm.save, "rivetfall");
-    double total = sc_inc(gm.save, "kills", r->key, 1);
-    sc_close(gm.save);
+    double total = 0;
+    {
+        const sc_bracket bracket(gm.save);
+        total = sc_inc(gm.save, "kills", r->key, 1);
+    }
     on_kill_counted(gm, total);
 }
 

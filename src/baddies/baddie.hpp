@@ -23,7 +23,8 @@ class baddie : public instance {
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override {} // the own sprite only gives the collision box; the rig is drawn
+    // The own sprite only gives the collision box; the rig is drawn by the rig kind.
+    void on_draw(canvas&) override {}
     void on_overlap(instance& other) override;
     void on_outside_view() override;
     void on_destroy() override;

@@ -72,10 +72,7 @@ void baddie_template_1::draw_part(canvas& c, const rig_part& p, double px, doubl
              p.color, bot_alpha);
 }
 
-void baddie_template_1::on_draw() {
-    canvas* cp = game_of(*this).current_canvas;
-    if (!cp) return;
-    canvas& c = *cp;
+void baddie_template_1::on_draw(canvas& c) {
     double half_h = bot_part_body_height / 2;
     draw_before_rig(c);
     draw_part(c, bot_part_acc_jetpack_flame, x + 15 * bot_scale_x, y + 8,

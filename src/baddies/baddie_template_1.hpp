@@ -35,7 +35,7 @@ class baddie_template_1 : public baddie {
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void on_timer(int n) override;
     void fields(field_visitor& v) override;
 

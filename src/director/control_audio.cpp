@@ -21,7 +21,7 @@ void control_audio::on_create() {
 void control_audio::on_step() {
     if (ad_interstitial == 1) return;
     game& gm = game_of(*this);
-    const control_game* d = director_of(gm);
+    const round_state* d = gm.round();
     if (game_over == 1)
         rf_music_switch(gm, "music_menu", "music_game");
     else if (d && d->isOnTitleScreen == 0)
@@ -32,7 +32,7 @@ void control_audio::on_room_start() {
     game& gm = game_of(*this);
     game_over = 0;
     ad_interstitial = 0;
-    const control_game* d = director_of(gm);
+    const round_state* d = gm.round();
     if (!d || d->hasBeenPlayedOnce == 0)
         rf_music_switch(gm, "music_menu", "music_game");
     else

@@ -5,24 +5,29 @@
 #include "world/game.hpp"
 #include "world/round_state.hpp"
 
+#include <optional>
 #include <string>
 
 namespace rf {
 
-class ui_gesture_slide;
-class ui_gesture_tap;
-
-// The director holds the round state that the kinds read and write (world/round_state.hpp).
-class control_game : public instance, public round_state {
+// The director owns the round state that the kinds read and write (world/round_state.hpp).
+class control_game : public instance, public round_owner {
   public:
     static constexpr const char* kind_name_v = "control_game";
 
     void on_create() override;
     void on_room_start() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void on_timer(int n) override;
     void fields(field_visitor& v) override;
+    // Everything of the director's that outlives a restart of the play room: the round state,
+    // the running timers and the intro's hand-over. The dump reads it; so does a replay.
+    void lasting_fields(field_visitor& v);
+
+    round_state& round() { return *round_; }
+    const round_state& round() const { return *round_; }
+    round_state* owned_round() override { return round_ ? &*round_ : nullptr; }
 
     // Start-up pieces, in the order the start-up sequence calls them.
     void define_platform();
@@ -32,27 +37,16 @@ class control_game : public instance, public round_state {
     // The x of the camera's vertical centre line.
     double rf_center_x() const;
 
-    // Clouds (their count, `clouds`, is the round state's).
-    double clouds_max = 5;
-    int cloud_spawn = 1;
-    std::string cloud_direction;
-
-    // Display (the rest is the round state's).
-    double ui_opacity_speed_in_game = 0.1;
-    double ui_fade_amount = 0.05;
-
-    // The tutorial's two hands.
-    rf::ref<ui_gesture_tap> gesture_tap;
-    rf::ref<ui_gesture_slide> gesture_slide;
-
     // Timers of the director.
     static constexpr int cinematic_timer = 0;
     static constexpr int cloud_timer = 1;
 
   private:
     game& g() const;
-    bool intro_handing_over_ =
-        false; // the intro has ended and its last request is not yet answered
+    // Made at start-up once the screen's size is known.
+    std::optional<round_state> round_;
+    // The intro has ended and its last request is not yet answered.
+    bool intro_handing_over_ = false;
     void act_on_request();
     void run_cinematic();
     void run_cover();
@@ -70,7 +64,7 @@ std::string rf_hud_multiplier_text(double multiplier);
 
 // The director, when there is one.
 inline control_game* director_of(const game& gm) {
-    return static_cast<control_game*>(gm.round());
+    return static_cast<control_game*>(gm.director());
 }
 
 } // namespace rf

@@ -18,7 +18,8 @@
 namespace rf {
 
 void control_game::run_cinematic() {
-    if (!state.is(game_state::cinematic_playing) || isTransitioning != 1 || hasBeenPlayedOnce != 0)
+    if (!round_->state.is(game_state::cinematic_playing) || round_->isTransitioning != 1 ||
+        round_->hasBeenPlayedOnce != 0)
         return;
     game& gm = g();
     intro_phase& phase = gm.glob.cinematic;
@@ -31,13 +32,13 @@ void control_game::run_cinematic() {
     } else if (phase == intro_phase::scroll) {
         gm.cam.y -= 2;
     }
-    if (num::le(gm.cam.y, 160)) {
-        gm.cam.y = building_top_of_screen_offset;
-        state.post(game_request::cinematic_ended);
+    if (num::le(gm.cam.y, play_camera_top)) {
+        gm.cam.y = round_->building_top_of_screen_offset;
+        round_->state.post(game_request::cinematic_ended);
         intro_handing_over_ = true;
-        isOnTitleScreen = 0;
-        isTransitioning = 0;
-        hasBeenPlayedOnce = 1;
+        round_->isOnTitleScreen = 0;
+        round_->isTransitioning = 0;
+        round_->hasBeenPlayedOnce = 1;
         gm.world.each_of("baddie", [&](instance& b) { gm.world.destroy(b); });
     }
 }
@@ -54,12 +55,12 @@ void control_game::create_show_baddie(double bx, double by, double facing) {
 }
 
 void control_game::run_cover() {
-    if (ui_fade == cover_fade::out) {
-        if (num::le(ui_fade_alpha, 1)) ui_fade_alpha += ui_fade_amount;
-        if (num::gt(ui_fade_alpha, 1)) ui_fade = cover_fade::wait;
-    } else if (ui_fade == cover_fade::in) {
-        if (num::ge(ui_fade_alpha, 0)) ui_fade_alpha -= ui_fade_amount;
-        if (num::lt(ui_fade_alpha, 0)) ui_fade = cover_fade::rest;
+    if (round_->ui_fade == cover_fade::out) {
+        if (num::le(round_->ui_fade_alpha, 1)) round_->ui_fade_alpha += round_->ui_fade_amount;
+        if (num::gt(round_->ui_fade_alpha, 1)) round_->ui_fade = cover_fade::wait;
+    } else if (round_->ui_fade == cover_fade::in) {
+        if (num::ge(round_->ui_fade_alpha, 0)) round_->ui_fade_alpha -= round_->ui_fade_amount;
+        if (num::lt(round_->ui_fade_alpha, 0)) round_->ui_fade = cover_fade::rest;
     }
 }
 
@@ -73,7 +74,7 @@ void control_game::on_timer(int n) {
     intro_phase& phase = gm.glob.cinematic;
     if (phase == intro_phase::exclamation_mark) {
         // The logo is still sliding up out of the view: it goes at once, not when its slide ends.
-        if (logo* l = gm.world.get(menu_logo)) l->visible = 0;
+        if (logo* l = gm.world.get(round_->menu_logo)) l->visible = 0;
         // Over the first bot the camera shows: the street bot (the roof bot comes first in
         // the room but is far above the title screen).
         auto in_view = [&](const player& pl) {

@@ -35,15 +35,15 @@ void control_game::act_on_request() {
     auto hand_over = [&] {
         intro_handing_over_ = false;
         rf_analytics_screen(gm, "Game - Playing");
-        state.enter(game_state::tutorial);
+        round_->state.enter(game_state::tutorial);
         create_gestures();
     };
-    switch (state.request()) {
+    switch (round_->state.request()) {
     case game_request::none:
         return;
     case game_request::cinematic:
-        isTransitioning = 1;
-        state.enter(game_state::cinematic_playing);
+        round_->isTransitioning = 1;
+        round_->state.enter(game_state::cinematic_playing);
         ad_banner_add(gm, gm.glob.ad_banner_in_game);
         ui_hide_title(gm);
         return;
@@ -56,32 +56,32 @@ void control_game::act_on_request() {
             return;
         }
         // During the intro itself a pause would strand it: the intro runs on.
-        if (isTransitioning == 1) {
-            state.enter(game_state::cinematic_playing);
+        if (round_->isTransitioning == 1) {
+            round_->state.enter(game_state::cinematic_playing);
             return;
         }
-        state.enter(game_state::paused);
-        pause = 1;
+        round_->state.enter(game_state::paused);
+        round_->pause = 1;
         ui_open_pause(gm);
         return;
     case game_request::unpause:
-        state.enter(game_state::in_game);
-        pause = 0;
+        round_->state.enter(game_state::in_game);
+        round_->pause = 0;
         ui_close_pause(gm);
         return;
     case game_request::dead:
-        state.enter(game_state::game_over);
+        round_->state.enter(game_state::game_over);
         rf_round_results(gm);
         return;
     case game_request::shop:
         rf_analytics_screen(gm, "Menu - Shop");
-        state.enter(game_state::shopping);
+        round_->state.enter(game_state::shopping);
         ui_hide_title(gm);
         ui_open_shop(gm);
         return;
     case game_request::shop_character_select:
         rf_analytics_screen(gm, "Menu - Main");
-        state.enter(game_state::main_menu);
+        round_->state.enter(game_state::main_menu);
         ui_close_shop(gm);
         ui_show_title(gm);
         return;
@@ -93,61 +93,63 @@ void control_game::run_tutorial_dismissal() {
     player* p = round_bot(gm);
     // In the tick in which the intro ends the tutorial has not opened yet (its hands come with
     // the answer to "cinematic ended", next tick): a release then belongs to the intro.
-    if (isOnTitleScreen == 0 && !intro_handing_over_ && p && p->tutorial == 1 &&
+    if (round_->isOnTitleScreen == 0 && !intro_handing_over_ && p && p->tutorial == 1 &&
         gm.input.pointer[0].went_up)
         p->tutorial = 0;
     // The hands go with the tutorial, however it ended.
     if (p && p->tutorial == 1) return;
-    if (ui_gesture_tap* t = gm.world.get(gesture_tap)) gm.world.destroy(*t);
-    if (ui_gesture_slide* s = gm.world.get(gesture_slide)) gm.world.destroy(*s);
-    gesture_tap = {};
-    gesture_slide = {};
+    if (ui_gesture_tap* t = gm.world.get(round_->gesture_tap)) gm.world.destroy(*t);
+    if (ui_gesture_slide* s = gm.world.get(round_->gesture_slide)) gm.world.destroy(*s);
+    round_->gesture_tap = {};
+    round_->gesture_slide = {};
 }
 
 void control_game::run_round_loop() {
     game& gm = g();
     player* p = round_bot(gm);
-    if (!p || p->visible == 0 || p->tutorial != 0 || state.is(game_state::paused)) {
-        if (num::ge(ui_opacity_in_game, 0)) ui_opacity_in_game -= ui_opacity_speed_in_game;
+    if (!p || p->visible == 0 || p->tutorial != 0 || round_->state.is(game_state::paused)) {
+        if (num::ge(round_->ui_opacity_in_game, 0))
+            round_->ui_opacity_in_game -= round_->ui_opacity_speed_in_game;
         return;
     }
-    if (num::le(ui_opacity_in_game, 1)) ui_opacity_in_game += ui_opacity_speed_in_game;
-    round_time += 1 / engine::tick_rate;
-    if (points < 0) points = 0;
+    if (num::le(round_->ui_opacity_in_game, 1))
+        round_->ui_opacity_in_game += round_->ui_opacity_speed_in_game;
+    round_->round_time += 1 / engine::tick_rate;
+    if (round_->points < 0) round_->points = 0;
     // Sixty seconds built from 3600 steps of 1/60 must count as a whole minute.
-    bots_max = std::floor((round_time + num::tolerance) / 60) + 1;
-    if (num::lt(bots, bots_max)) {
+    round_->bots_max = std::floor((round_->round_time + num::tolerance) / 60) + 1;
+    if (num::lt(round_->bots, round_->bots_max)) {
         // Both draw from the generator: the place first, then the kind, in this order on every
         // compiler (the order of a call's arguments is the compiler's choice).
-        const double spawn_x = gm.rng.range(bot_spawn_x1, bot_spawn_x2);
-        gm.world.create(rf_baddie_random(gm), spawn_x, building_y2 + 60);
+        const double spawn_x = gm.rng.range(round_->bot_spawn_x1, round_->bot_spawn_x2);
+        gm.world.create(rf_baddie_random(gm), spawn_x, round_->building_y2 + 60);
     }
     // Pickups join as their kinds exist; each finds its own place on the facade.
     for (const char* kind : {"points", "item", "special"})
         if (gm.kinds.find(kind) && gm.world.count_of(kind) == 0) gm.world.create(kind, x, y);
-    if (cloud_spawn == 1 && num::lt(clouds, clouds_max)) {
-        cloud_spawn = 0;
+    if (round_->cloud_spawn == 1 && num::lt(round_->clouds, round_->clouds_max)) {
+        round_->cloud_spawn = 0;
         set_timer(cloud_timer, std::round(gm.rng.range(1, 4) * engine::tick_rate));
     }
 }
 
 void control_game::spawn_cloud() {
     game& gm = g();
-    cloud_direction = gm.rng.choose(2) == 0 ? "left" : "right";
-    double cx = cloud_direction == "right" ? gm.cam.x - 100 : gm.cam.right() + 100;
-    double cy = gm.rng.range(gm.cam.y, building_y1 - 80);
+    round_->cloud_direction = gm.rng.choose(2) == 0 ? "left" : "right";
+    double cx = round_->cloud_direction == "right" ? gm.cam.x - 100 : gm.cam.right() + 100;
+    double cy = gm.rng.range(gm.cam.y, round_->building_y1 - 80);
     cloud& c = gm.world.create<cloud>(cx, cy);
-    c.cloud_direction = cloud_direction;
-    clouds += 1;
-    cloud_spawn = 1;
+    c.cloud_direction = round_->cloud_direction;
+    round_->clouds += 1;
+    round_->cloud_spawn = 1;
 }
 
 void control_game::create_gestures() {
     game& gm = g();
     double top = gm.cam.y;
-    gesture_tap =
+    round_->gesture_tap =
         rf::ref<ui_gesture_tap>(gm.world.create<ui_gesture_tap>(rf_center_x() - 85, top + 140));
-    gesture_slide = rf::ref<ui_gesture_slide>(gm.world.create<ui_gesture_slide>(
+    round_->gesture_slide = rf::ref<ui_gesture_slide>(gm.world.create<ui_gesture_slide>(
         rf_center_x() + 85, top + 160 + (gm.glob.screen_height - 160) / 2.0));
 }
 

@@ -45,7 +45,7 @@ void door::fields(field_visitor& v) {
     v.field("animate_speed", animate_speed);
     v.field("set", set);
     v.field("open", open);
-    v.read_only("hold_timer", timer(hold_timer));
+    v.read_only("hold_timer", countdown(hold_timer));
 }
 
 } // namespace rf

@@ -33,30 +33,32 @@ std::string_view character_achievement(const std::string& bot_name) {
 } // namespace
 
 void rf_round_results(game& gm) {
-    control_game* d = director_of(gm);
+    round_state* d = gm.round();
     if (d == nullptr) return;
 
     // Counted before the records are written, so the first game over of a launch already asks.
     ad_interstitial_load(gm);
 
-    sc_open(gm.save, "rivetfall");
-    if (num::gt(d->points, sc_get(gm.save, "stats", "score_best").as_number())) {
-        sc_set(gm.save, "stats", "score_best", d->points);
-        gs_post_score(gm, "Score (Best)", d->points);
+    {
+        const sc_bracket bracket(gm.save);
+        if (num::gt(d->points, sc_get(gm.save, "stats", "score_best").as_number())) {
+            sc_set(gm.save, "stats", "score_best", d->points);
+            gs_post_score(gm, "Score (Best)", d->points);
+        }
+        if (num::gt(d->round_time, sc_get(gm.save, "stats", "time_survived_best").as_number())) {
+            sc_set(gm.save, "stats", "time_survived_best", d->round_time);
+            gs_post_score(gm, "Time Survived (Best)", d->round_time * 100);
+        }
+        d->points_lifetime = sc_inc(gm.save, "stats", "score_lifetime", d->points);
+        d->round_time_lifetime = sc_inc(gm.save, "stats", "time_survived", d->round_time);
+        d->bots_deactivated_lifetime =
+            sc_inc(gm.save, "stats", "bots_deactivated", d->bots_deactivated);
+        d->coins_collected_lifetime =
+            sc_inc(gm.save, "stats", "coins_collected", d->coins_collected);
+        sc_inc(gm.save, "stats", "bots_missed", d->bots_missed);
+        sc_inc(gm.save, "stats", "weapon_hit", d->weapon_hit);
+        sc_inc(gm.save, "stats", "weapon_miss", d->weapon_miss);
     }
-    if (num::gt(d->round_time, sc_get(gm.save, "stats", "time_survived_best").as_number())) {
-        sc_set(gm.save, "stats", "time_survived_best", d->round_time);
-        gs_post_score(gm, "Time Survived (Best)", d->round_time * 100);
-    }
-    d->points_lifetime = sc_inc(gm.save, "stats", "score_lifetime", d->points);
-    d->round_time_lifetime = sc_inc(gm.save, "stats", "time_survived", d->round_time);
-    d->bots_deactivated_lifetime =
-        sc_inc(gm.save, "stats", "bots_deactivated", d->bots_deactivated);
-    d->coins_collected_lifetime = sc_inc(gm.save, "stats", "coins_collected", d->coins_collected);
-    sc_inc(gm.save, "stats", "bots_missed", d->bots_missed);
-    sc_inc(gm.save, "stats", "weapon_hit", d->weapon_hit);
-    sc_inc(gm.save, "stats", "weapon_miss", d->weapon_miss);
-    sc_close(gm.save);
 
     gs_post_score(gm, "Score (Lifetime)", d->points_lifetime);
     gs_post_score(gm, "Time Survived (Lifetime)", d->round_time_lifetime * 100);

@@ -14,15 +14,13 @@ void ui_gesture::start(const char* sprite_name) {
     depth = -100001; // above the director's dimming
 }
 
-void ui_gesture::on_draw() {
+void ui_gesture::on_draw(canvas& c) {
     game& gm = game_of(*this);
-    canvas* c = gm.current_canvas;
-    if (!c) return;
     double a = alpha;
     // The black cover is the director's, drawn under this hand: fade the hand with it.
-    if (const control_game* d = director_of(gm); d && d->ui_fade != cover_fade::rest)
+    if (const round_state* d = gm.round(); d && d->ui_fade != cover_fade::rest)
         a *= 1 - std::clamp(d->ui_fade_alpha, 0.0, 1.0);
-    c->sprite(get_sprite(), frame, x, y, xscale, yscale, angle, tint, a);
+    c.sprite(get_sprite(), frame, x, y, xscale, yscale, angle, tint, a);
 }
 
 } // namespace rf

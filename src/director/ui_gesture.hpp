@@ -9,7 +9,7 @@ namespace rf {
 // dimming like its texts, yet still under the black cover.
 class ui_gesture : public instance {
   public:
-    void on_draw() override;
+    void on_draw(canvas& c) override;
 
   protected:
     void start(const char* sprite_name);

@@ -1,7 +1,6 @@
 // The autoplayer: plays with fingers or keys as a player would, where the planner says.
 #include "frontend/autoplay.hpp"
 
-#include "director/control_game.hpp"
 #include "frontend/autoplay_planner.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
@@ -10,6 +9,7 @@
 #include "ui/btn_play.hpp"
 #include "ui/button.hpp"
 #include "world/game.hpp"
+#include "world/round_state.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -26,7 +26,7 @@ void autoplay::tap(game& g, double sx, double sy) {
 
 // A player waits until a button has slid into place before pressing it.
 void autoplay::tap_when_settled(game& g, ref<button> target) {
-    const control_game* d = director_of(g);
+    const round_state* d = g.round();
     button* b = g.world.get(target);
     if (!b || !d || b->visible == 0 || b->btn_disable != 0 || !b->state.is(ui_state::visible) ||
         d->ui_fade != cover_fade::rest) {
@@ -60,7 +60,7 @@ void autoplay::lift_everything(game& g) {
     }
 }
 
-void autoplay::record_round(game& g, control_game& d, player& p) {
+void autoplay::record_round(game& g, round_state& d, player& p) {
     if (recorded_bot_ == p.id()) return;
     recorded_bot_ = p.id();
     const barrier* f = g.world.first<barrier>();
@@ -74,7 +74,7 @@ void autoplay::before_tick(game& g) {
         tap_down_ = false;
         return;
     }
-    control_game* d = director_of(g);
+    round_state* d = g.round();
     if (!d) return;
     player* p = g.world.first<player>();
     if (d->isOnTitleScreen == 1) {
@@ -130,7 +130,7 @@ void autoplay::steer(game& g, player& p, double target, double steer_y) {
 }
 // A round in play: the facade foreseen, the bot steered under the target chosen, the bag let go
 // when it would meet something.
-void autoplay::play(game& g, control_game& d, player& p) {
+void autoplay::play(game& g, round_state& d, player& p) {
     const bool finger_ready = g.glob.touch == 1 ? held_[throw_slot] : space_;
     const planner::throw_cycle cycle = planner::read_throw_cycle(p, finger_ready);
     const planner::forecast facade = planner::forecast_facade(g, d, p);
@@ -151,7 +151,7 @@ void autoplay::play(game& g, control_game& d, player& p) {
 }
 
 // Where the bot goes: under the aim, or where the next baddie is nearest on average.
-double autoplay::aim_x(game& g, const control_game& d, std::optional<double> aim) const {
+double autoplay::aim_x(game& g, const round_state& d, std::optional<double> aim) const {
     double target_x = (d.bot_spawn_x1 + d.bot_spawn_x2) / 2;
     if (aim) target_x = *aim;
     target_x = std::clamp(target_x, d.building_x1 + 8, d.building_x2 - 8);
@@ -161,7 +161,7 @@ double autoplay::aim_x(game& g, const control_game& d, std::optional<double> aim
 }
 
 // The throwing finger rests in the tap zone (or space is held) and is lifted to throw.
-void autoplay::hold_throw(game& g, const control_game& d, bool lift) {
+void autoplay::hold_throw(game& g, const round_state& d, bool lift) {
     if (g.glob.touch == 1) {
         const double sx = g.cam.w * 0.75, sy = (d.building_y1 - g.cam.y) / 2;
         if (!held_[throw_slot]) {

@@ -13,7 +13,7 @@
 namespace rf {
 
 class game;
-class control_game;
+struct round_state;
 class player;
 class button;
 
@@ -40,14 +40,14 @@ class autoplay {
     // is lifted to throw, so a throw can never land on the in-game pause button.
     static constexpr int tap_slot = 0, steer_slot = 1, throw_slot = 2;
 
-    void play(game& g, control_game& d, player& p);
-    double aim_x(game& g, const control_game& d, std::optional<double> aim) const;
-    void hold_throw(game& g, const control_game& d, bool lift);
+    void play(game& g, round_state& d, player& p);
+    double aim_x(game& g, const round_state& d, std::optional<double> aim) const;
+    void hold_throw(game& g, const round_state& d, bool lift);
     void tap_when_settled(game& g, ref<button> target);
     void tap(game& g, double sx, double sy);
     void lift_everything(game& g);
     void steer(game& g, player& p, double target_x, double steer_y);
-    void record_round(game& g, control_game& d, player& p);
+    void record_round(game& g, round_state& d, player& p);
 
     std::vector<round_result> rounds_;
     std::int64_t recorded_bot_ = -1; // the bot whose death is already counted

@@ -2,7 +2,6 @@
 #include "frontend/autoplay_planner.hpp"
 
 #include "baddies/baddie.hpp"
-#include "director/control_game.hpp"
 #include "pickups/pickup.hpp"
 #include "pickups/points.hpp"
 #include "pickups/special.hpp"
@@ -12,6 +11,7 @@
 #include "player/weapon_bag.hpp"
 #include "scenery/barrier.hpp"
 #include "world/game.hpp"
+#include "world/round_state.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +97,7 @@ pickup_track track_pickup(const pickup& p) {
     tr.who = &p;
     tr.full = sprite_extent(p.get_sprite());
     bool visible = p.visible == 1, gone = p.item_spawn == 1 || p.triggered == 1;
-    double scale = p.scale, timer = p.timer, count = p.instance::timer(pickup::spawn_timer);
+    double scale = p.scale, timer = p.timer, count = p.countdown(pickup::spawn_timer);
     for (int j = 1; j <= horizon && !gone; ++j) {
         if (count > 0) {
             count -= 1;
@@ -121,7 +121,7 @@ pickup_track track_pickup(const pickup& p) {
 }
 
 // What a collected pickup is worth to the round, in the points the autoplayer hopes for.
-double pickup_value(game& g, const control_game& d, const pickup& p, const player& bot) {
+double pickup_value(game& g, const round_state& d, const pickup& p, const player& bot) {
     const sprite* s = p.get_sprite();
     if (!s) return 0;
     const std::string& n = s->name;
@@ -349,7 +349,7 @@ throw_cycle read_throw_cycle(const player& p, bool finger_ready) {
     return c;
 }
 
-forecast forecast_facade(game& g, const control_game& d, const player& p) {
+forecast forecast_facade(game& g, const round_state& d, const player& p) {
     forecast f;
     f.view_bottom = g.cam.y + g.cam.h;
     f.drop_y = p.y - bag_drop;

@@ -11,7 +11,7 @@
 namespace rf {
 
 class baddie;
-class control_game;
+struct round_state;
 class game;
 class pickup;
 class player;
@@ -80,7 +80,7 @@ struct forecast {
 };
 
 throw_cycle read_throw_cycle(const player& p, bool finger_ready);
-forecast forecast_facade(game& g, const control_game& d, const player& p);
+forecast forecast_facade(game& g, const round_state& d, const player& p);
 // Where the bot should stand: the target served first by the order that reaches the most
 // baddies in time, or a pickup when going for it leaves every baddie as well served; none
 // when nothing can be hit.

@@ -1,15 +1,15 @@
 // Focus-loss pause.
 #include "frontend/focus.hpp"
 
-#include "director/control_game.hpp"
 #include "player/player.hpp"
 #include "ui/btn_ig_pause.hpp"
 #include "world/game.hpp"
+#include "world/round_state.hpp"
 
 namespace rf {
 
 bool request_focus_pause(game& gm) {
-    control_game* d = director_of(gm);
+    round_state* d = gm.round();
     if (!d || d->isOnTitleScreen == 1 || d->pause == 1) return false;
     if (d->state.is(game_state::cinematic_playing) ||
         d->state.pending(game_request::cinematic_ended) || d->state.pending(game_request::pause) ||

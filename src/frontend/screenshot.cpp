@@ -1,7 +1,6 @@
 // Screenshots.
 #include "frontend/screenshot.hpp"
 
-#include "platform/files.hpp"
 #include "platform/sdl/software_screen.hpp"
 #include "world/game.hpp"
 
@@ -23,12 +22,6 @@ bool screenshot_png(game& g, std::string* out, std::string* error) {
     }
     g.draw(screen.target());
     return !out || screen.encode_png(*out, error);
-}
-
-bool write_screenshot(game& g, const std::string& path, std::string* error) {
-    std::string png;
-    if (!screenshot_png(g, &png, error)) return false;
-    return write_whole_file(path, {png}, error);
 }
 
 } // namespace rf

@@ -9,7 +9,5 @@ class game;
 // Draws the logical screen as it stands and encodes it as PNG bytes into *out (only draws it when
 // out is null); false with *error when no drawing surface can be made.
 bool screenshot_png(game& g, std::string* out, std::string* error);
-// The same, written to `path` whole or not at all; false with *error naming the file.
-bool write_screenshot(game& g, const std::string& path, std::string* error);
 
 } // namespace rf

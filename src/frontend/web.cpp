@@ -1,7 +1,6 @@
 // The browser front end: the canvas, the page's animation frame, a hidden tab, the page's hooks.
 #include "frontend/web.hpp"
 
-#include "director/control_game.hpp"
 #include "frontend/dump.hpp"
 #include "frontend/focus.hpp"
 #include "frontend/options.hpp"
@@ -13,6 +12,8 @@
 #include "platform/sdl/software_screen.hpp"
 #include "records/save_store.hpp"
 #include "world/game.hpp"
+#include "world/globals.hpp"
+#include "world/round_state.hpp"
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -27,7 +28,7 @@
 namespace rf {
 namespace {
 
-constexpr int base_w = 320, base_h = 480;
+constexpr int base_w = screen_width_units, base_h = windows_screen_height;
 // The samples of the sounds still to render that a frame renders, from the first frame on.
 constexpr std::size_t sound_slice = 8192;
 
@@ -48,18 +49,19 @@ class page_browser final : public web_browser {
 
 // Everything the page's frames need; made once and never freed (the page ends with its tab).
 struct web_state {
-    web_state(game& gm, autoplay* player, SDL_Window* win)
-        : g(gm), screen(gm.glob.screen_width, gm.glob.screen_height),
+    web_state(game& gm, mixer_backend& sound, autoplay* player, SDL_Window* win)
+        : g(gm), mixer(sound), screen(gm.glob.screen_width, gm.glob.screen_height),
           session(gm, player, win, nullptr, nullptr, screen, screen.target(), 1) {}
     game& g;
+    mixer_backend& mixer; // the game's sound, which the frame hands on to the page's output
     software_screen screen;
     window_session session;
     bool hidden = false;     // the tab is not shown: no tick, no sound
     bool shown_once = false; // the page has been told of the first frame
-    bool sideways = false;     // a phone turned to landscape: a round that can pause does
-    bool stopped = false;      // an imported save replaced the file: nothing runs until reload
-    bool in_round = false;     // the page was last told that a round is in play
-    bool over = false;         // the director was in its game over at the last frame
+    bool sideways = false;   // a phone turned to landscape: a round that can pause does
+    bool stopped = false;    // an imported save replaced the file: nothing runs until reload
+    bool in_round = false;   // the page was last told that a round is in play
+    bool over = false;       // the director was in its game over at the last frame
 };
 
 web_state* page = nullptr; // for the page's hooks
@@ -89,7 +91,7 @@ int watch_visibility(void* data, SDL_Event* ev) {
 // on while a round is in play, and asks the browser to keep the save once a round has ended,
 // when the player has something to lose.
 void watch_round(web_state& s) {
-    const control_game* d = director_of(s.g);
+    const round_state* d = s.g.round();
     if (!d) return;
     // The first round is the director's tutorial state until a pause; later ones are in game.
     const bool in_round = d->state.is(game_state::tutorial) || d->state.is(game_state::in_game);
@@ -137,10 +139,9 @@ void frame(void* data) {
     // Held sideways, a round that becomes pausable (the tutorial's end) pauses too: the notice
     // over the game takes every tap.
     if (s.sideways) request_focus_pause(s.g);
-    auto* mb = dynamic_cast<mixer_backend*>(s.g.sound.backend());
-    if (mb) listen_if_heard(*mb);
+    listen_if_heard(s.mixer);
     const bool drawn = window_frame(s.session);
-    if (mb) post_heard(*mb);
+    post_heard(s.mixer);
     watch_round(s);
     if (drawn && !s.shown_once) {
         s.shown_once = true;
@@ -164,10 +165,7 @@ bool web_prepare(const run_options& o, int& display_w, int& display_h, int& scal
         return false;
     }
     scale = 1;
-    if (!o.display.empty()) {
-        parse_display(o.display, display_w, display_h);
-        return true;
-    }
+    if (!o.display.empty()) return true; // main reads it
     // The part of the viewport that the phone's notch, rounded corners and home bar leave whole
     // (the page's safe rectangle): the screen is that shape, and the page lays it out there.
     const double dpr = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
@@ -187,7 +185,7 @@ bool web_prepare(const run_options& o, int& display_w, int& display_h, int& scal
     return true;
 }
 
-int run_web(game& g, autoplay* player) {
+int run_web(game& g, mixer_backend& sound, autoplay* player) {
     const int w = g.glob.screen_width, h = g.glob.screen_height;
     // The canvas holds the logical screen pixel for pixel; the page scales it with CSS.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -197,7 +195,7 @@ int run_web(game& g, autoplay* player) {
         return 1;
     }
     g.browser = std::make_unique<page_browser>(&g.tick_count);
-    page = new web_state(g, player, win);
+    page = new web_state(g, sound, player, win);
     SDL_SetSurfaceBlendMode(&page->screen.surface(), SDL_BLENDMODE_NONE);
     SDL_AddEventWatch(watch_visibility, page);
     EM_ASM(

@@ -5,6 +5,7 @@ namespace rf {
 
 class autoplay;
 class game;
+class mixer_backend;
 struct run_options;
 
 // Opens SDL's video on the page's canvas and works out the display the game should assume: the
@@ -14,6 +15,6 @@ struct run_options;
 bool web_prepare(const run_options& o, int& display_w, int& display_h, int& scale);
 // Hands the game to the page's animation frame and does not return (main's frame and everything
 // on it live on, as main never ends).
-int run_web(game& g, autoplay* player);
+int run_web(game& g, mixer_backend& sound, autoplay* player);
 
 } // namespace rf

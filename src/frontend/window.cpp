@@ -9,6 +9,7 @@
 #include "platform/sdl/sdl_renderer.hpp"
 #include "platform/sdl/software_screen.hpp"
 #include "world/game.hpp"
+#include "world/globals.hpp"
 
 #include <SDL.h>
 
@@ -22,7 +23,7 @@
 namespace rf {
 namespace {
 
-constexpr int base_w = 320, base_h = 480;
+constexpr int base_w = screen_width_units, base_h = windows_screen_height;
 
 } // namespace
 
@@ -63,9 +64,8 @@ bool window_prepare(const run_options& o, int& display_w, int& display_h, int& s
     SDL_GetDisplayUsableBounds(0, &usable);
     int fit_scale = std::max(1, std::min((usable.w - 16) / base_w, (usable.h - 64) / base_h));
     scale = o.scale > 0 ? o.scale : fit_scale;
-    if (!o.display.empty()) {
-        parse_display(o.display, display_w, display_h);
-    } else {
+    // A --display given is main's to read; without one the window is the display.
+    if (o.display.empty()) {
         display_w = base_w * scale;
         display_h = base_h * scale;
     }

@@ -2,7 +2,6 @@
 #include "frontend/window_input.hpp"
 
 #include "frontend/focus.hpp"
-#include "platform/mixer_backend.hpp"
 #include "world/game.hpp"
 
 namespace rf {
@@ -72,21 +71,13 @@ void window_input::update_arrows(game& g) {
 }
 
 void window_input::window_event(game& g, Uint8 we, event_outcome& out) {
-    auto* mb = dynamic_cast<mixer_backend*>(g.sound.backend());
     if (we == SDL_WINDOWEVENT_EXPOSED || we == SDL_WINDOWEVENT_SIZE_CHANGED ||
         we == SDL_WINDOWEVENT_RESTORED)
         out.picture_lost = true;
     if (we == SDL_WINDOWEVENT_FOCUS_LOST || we == SDL_WINDOWEVENT_MINIMIZED) request_focus_pause(g);
-    // A minimised game is silent; the player's own mute (M) is kept as it was.
-    if (we == SDL_WINDOWEVENT_MINIMIZED && mb && !minimised_) {
-        minimised_ = true;
-        muted_before_ = mb->muted();
-        if (!muted_before_) mb->toggle_mute();
-    }
-    if ((we == SDL_WINDOWEVENT_RESTORED || we == SDL_WINDOWEVENT_MAXIMIZED) && mb && minimised_) {
-        minimised_ = false;
-        if (mb->muted() != muted_before_) mb->toggle_mute();
-    }
+    if (we == SDL_WINDOWEVENT_MINIMIZED) g.sound.set_out_of_sight(true);
+    if (we == SDL_WINDOWEVENT_RESTORED || we == SDL_WINDOWEVENT_MAXIMIZED)
+        g.sound.set_out_of_sight(false);
 }
 
 void window_input::key_down(game& g, SDL_Window* win, const SDL_KeyboardEvent& k) {
@@ -100,8 +91,7 @@ void window_input::key_down(game& g, SDL_Window* win, const SDL_KeyboardEvent& k
     }
     if (k.repeat) return;
     key gk = key_of(k.keysym.sym);
-    if (gk == key::m)
-        if (auto* mb = dynamic_cast<mixer_backend*>(g.sound.backend())) mb->toggle_mute();
+    if (gk == key::m) g.sound.toggle_mute();
     if (gk != key::count) g.queue_input({input_event::type::key_down, 0, 0, 0, gk});
 }
 

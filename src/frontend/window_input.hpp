@@ -53,7 +53,6 @@ class window_input {
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::array<bool, static_cast<int>(key::count)> pad_keys_{};
     bool stick_left_ = false, stick_right_ = false, dpad_left_ = false, dpad_right_ = false;
-    bool minimised_ = false, muted_before_ = false;
 };
 
 } // namespace rf

@@ -14,12 +14,10 @@ void hurt::on_timer(int n) {
     if (n == life_timer) game_of(*this).world.destroy(*this);
 }
 
-void hurt::on_draw() {
+void hurt::on_draw(canvas& c) {
     game& gm = game_of(*this);
-    if (canvas* c = gm.current_canvas) {
-        // The whole room, so the veil covers the view wherever the camera stands.
-        c->rect(0, 0, gm.world.width(), gm.world.height(), color{255, 0, 0}, 0.5);
-    }
+    // The whole room, so the veil covers the view wherever the camera stands.
+    c.rect(0, 0, gm.world.width(), gm.world.height(), color{255, 0, 0}, 0.5);
 }
 
 } // namespace rf

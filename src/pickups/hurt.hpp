@@ -13,7 +13,7 @@ class hurt : public instance {
 
     void on_create() override;
     void on_timer(int n) override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
 };
 
 } // namespace rf

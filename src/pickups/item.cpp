@@ -64,9 +64,10 @@ std::string item::collect(game& gm, weapon& /*w*/) {
     const double multiplier = d ? d->multiplier : 1;
     if (gs_status(gm, "Hey Ya!") == 0 && num::ge(multiplier, hey_ya_multiplier))
         gs_post(gm, "Hey Ya!", 100);
-    sc_open(gm.save, "rivetfall");
-    gm.glob.coins = sc_inc(gm.save, "currency", "coins", multiplier);
-    sc_close(gm.save);
+    {
+        const sc_bracket bracket(gm.save);
+        gm.glob.coins = sc_inc(gm.save, "currency", "coins", multiplier);
+    }
     if (d) d->coins_collected += multiplier;
     say(gm, std::string("+").append(num::to_text(multiplier)).append(" coins"));
     return "coin_pickup";

@@ -25,7 +25,7 @@ void pickup::on_create() {
 
 void pickup::place_randomly(game& gm) {
     const round_state* d = gm.round();
-    const double x1 = d ? d->building_x1 : 160, x2 = d ? d->building_x2 : 480;
+    const double x1 = d ? d->building_x1 : building_left, x2 = d ? d->building_x2 : 480;
     const double y1 = d ? d->building_y1 : 288, y2 = d ? d->building_y2 : 640;
     x = gm.rng.range(x1 + item_spawn_offset, x2 - item_spawn_offset);
     y = gm.rng.range(y1 + item_spawn_offset, y2 - item_spawn_offset);
@@ -130,7 +130,7 @@ void pickup::fields(field_visitor& v) {
     v.field("timer", timer);
     // A pause holds the spawn countdown where it stands: old_alarm shows it (-1: none was
     // running), 0 when nothing is held.
-    v.read_only("old_alarm", held() ? instance::timer(spawn_timer) : 0);
+    v.read_only("old_alarm", held() ? countdown(spawn_timer) : 0);
     v.field("scale", scale);
 }
 

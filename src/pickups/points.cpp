@@ -37,9 +37,11 @@ std::string points::collect(game& gm, weapon& /*w*/) {
         d->points += points_value;
     }
     if (sprite_is("pizza")) {
-        sc_open(gm.save, "rivetfall");
-        const double pizzas = sc_inc(gm.save, "items", "pizza", 1);
-        sc_close(gm.save);
+        double pizzas = 0;
+        {
+            const sc_bracket bracket(gm.save);
+            pizzas = sc_inc(gm.save, "items", "pizza", 1);
+        }
         if (gs_status(gm, "Cowabunga!") == 0 && num::ge(pizzas, pizzas_for_achievement))
             gs_post(gm, "Cowabunga!", 100);
     }

@@ -288,7 +288,6 @@ void engine::draw_scene(canvas& c) {
         return (a.tiles != nullptr) > (b.tiles != nullptr); // layers before instances of the depth
     });
     box view = cam.view();
-    current_canvas = &c;
     for (const item& it : items) {
         if (it.tiles) {
             const tile_layer& t = *it.tiles;
@@ -301,10 +300,9 @@ void engine::draw_scene(canvas& c) {
                 for (double tx = x0; tx < t.x2 && tx < view.right; tx += s->width)
                     c.sprite(s, t.frame, tx + s->origin_x, ty + s->origin_y);
         } else {
-            it.inst->on_draw();
+            it.inst->on_draw(c);
         }
     }
-    current_canvas = nullptr;
 }
 
 void engine::draw(renderer& r) {

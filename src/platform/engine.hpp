@@ -101,8 +101,7 @@ class engine {
     ad_service ads;
     analytics_service analytics{&tick_count};
     std::unique_ptr<web_browser> browser;
-    has_fields* globals = nullptr;    // the game's globals, for the dump and scripted writes
-    canvas* current_canvas = nullptr; // valid while drawing
+    has_fields* globals = nullptr; // the game's globals, for the dump and scripted writes
 
   private:
     void apply_input();

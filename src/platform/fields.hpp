@@ -70,6 +70,9 @@ class field_visitor {
         std::string copy = v;
         field(name, copy);
     }
+    // State that no dump shows and no script sets, yet that play depends on (what a replay must
+    // carry): passed over unless a visitor asks for it.
+    virtual void unshown(std::string_view /*name*/, bool& /*v*/) {}
 };
 
 // Anything with fields: instances, and the game's globals.

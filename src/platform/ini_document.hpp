@@ -48,7 +48,6 @@ class ini_document {
             for (const entry& e : s.entries)
                 fn(s.name, e.key, e.value);
     }
-    std::size_t key_count() const;
 
   private:
     struct text_hash {

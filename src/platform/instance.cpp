@@ -10,9 +10,8 @@
 
 namespace rf {
 
-void instance::on_draw() {
-    if (canvas* c = eng().current_canvas)
-        c->sprite(sprite_, frame, x, y, xscale, yscale, angle, tint, alpha);
+void instance::on_draw(canvas& c) {
+    c.sprite(sprite_, frame, x, y, xscale, yscale, angle, tint, alpha);
 }
 
 box instance::collision_box() const {
@@ -40,13 +39,6 @@ double instance::hspeed() const {
 double instance::vspeed() const {
     aim();
     return -speed * aimed_sin_;
-}
-
-int instance::frame_index() const {
-    int n = frame_count();
-    if (n <= 0) return 0;
-    long f = static_cast<long>(std::floor(frame)) % n;
-    return static_cast<int>(f < 0 ? f + n : f);
 }
 
 std::string_view instance::kind_name() const {

@@ -13,6 +13,7 @@
 
 namespace rf {
 
+class canvas;
 class engine;
 
 class instance : public has_fields {
@@ -34,7 +35,7 @@ class instance : public has_fields {
     // Handlers. A derived kind runs its base's handler first unless its rules say otherwise.
     virtual void on_create() {}
     virtual void on_step() {}
-    virtual void on_draw();
+    virtual void on_draw(canvas& c);
     virtual void on_timer(int /*n*/) {}
     virtual void on_pointer_press(double /*x*/, double /*y*/) {}
     virtual void on_pointer_release(double /*x*/, double /*y*/) {}
@@ -59,7 +60,7 @@ class instance : public has_fields {
         else
             running_timers_ &= ~(1u << n);
     }
-    double timer(int n) const { return timers_[static_cast<std::size_t>(n)]; }
+    double countdown(int n) const { return timers_[static_cast<std::size_t>(n)]; }
 
     // Motion: speed along direction (degrees, counterclockwise, 0 toward +x), plus gravity.
     double hspeed() const;
@@ -70,7 +71,6 @@ class instance : public has_fields {
     void set_sprite(const sprite* s) { sprite_ = s; }
     const sprite* get_sprite() const { return sprite_; }
     int frame_count() const { return sprite_ ? sprite_->frame_count() : 0; }
-    int frame_index() const;
 
     std::int64_t id() const { return id_; }
     instance_ref ref() const { return {id_}; }

@@ -88,9 +88,9 @@ void mixer_backend::set_volumes(double music, double effects) {
     mixer_->set_effects_volume(effects);
 }
 
-void mixer_backend::toggle_mute() {
+void mixer_backend::set_muted(bool m) {
     guard g(*this);
-    mixer_->set_muted(!mixer_->muted());
+    mixer_->set_muted(m);
 }
 
 bool mixer_backend::muted() const {

@@ -41,8 +41,9 @@ class mixer_backend final : public sound_backend {
     void clear_collected() { collected_.clear(); }
 
     void set_volumes(double music, double effects);
-    void toggle_mute();
-    bool muted() const;
+    void set_muted(bool m) override;
+    bool muted() const override;
+    void toggle_mute() { set_muted(!muted()); }
     audio::mixer& mixer() { return *mixer_; }
 
   private:

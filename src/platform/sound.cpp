@@ -26,4 +26,15 @@ void sound_system::stop_all() {
     if (backend_) backend_->stop_all();
 }
 
+void sound_system::set_out_of_sight(bool out) {
+    if (!backend_ || out == out_of_sight_) return;
+    out_of_sight_ = out;
+    if (out) {
+        muted_before_ = backend_->muted();
+        backend_->set_muted(true);
+    } else {
+        backend_->set_muted(muted_before_);
+    }
+}
+
 } // namespace rf

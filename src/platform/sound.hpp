@@ -23,6 +23,9 @@ class sound_backend {
     // Renders about `budget` samples of the sounds a build did not bake (a front end calls it
     // once a frame); returns how many are still to render.
     virtual std::size_t render_some(std::size_t /*budget*/) { return 0; }
+    // Silence that leaves playback running; a backend that makes no sound has nothing to mute.
+    virtual void set_muted(bool /*m*/) {}
+    virtual bool muted() const { return false; }
 };
 
 class sound_system {
@@ -39,10 +42,18 @@ class sound_system {
     std::size_t render_some(std::size_t budget) {
         return backend_ ? backend_->render_some(budget) : 0;
     }
+    // The player's mute (M).
+    void toggle_mute() {
+        if (backend_) backend_->set_muted(!backend_->muted());
+    }
+    // A game out of sight (a minimised window, a hidden tab) is silent; back in sight, the
+    // player's own mute is as it was.
+    void set_out_of_sight(bool out);
     call_log log;
 
   private:
     sound_backend* backend_ = nullptr;
+    bool out_of_sight_ = false, muted_before_ = false;
 };
 
 } // namespace rf

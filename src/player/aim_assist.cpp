@@ -35,12 +35,10 @@ void aim_assist::on_step() {
     if (p) visible = num::gt(p->laser, 0) ? 1 : 0;
 }
 
-void aim_assist::on_draw() {
-    canvas* c = game_of(*this).current_canvas;
-    if (!c) return;
+void aim_assist::on_draw(canvas& c) {
     double bottom = game_of(*this).room_height();
-    c->sprite_quad(get_sprite(), 0, {x - draw_width_half, y}, {x + draw_width_half, y},
-                   {x + draw_width_half, bottom}, {x - draw_width_half, bottom}, white, 1);
+    c.sprite_quad(get_sprite(), 0, {x - draw_width_half, y}, {x + draw_width_half, y},
+                  {x + draw_width_half, bottom}, {x - draw_width_half, bottom}, white, 1);
 }
 
 void aim_assist::fields(field_visitor& v) {

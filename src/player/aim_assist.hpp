@@ -16,7 +16,7 @@ class aim_assist : public instance {
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void fields(field_visitor& v) override;
 
     double draw_width_half = 4;

@@ -5,9 +5,9 @@
 
 namespace rf {
 
-void bot_drop_bass::on_draw() {
+void bot_drop_bass::on_draw(canvas& c) {
     game& gm = game_of(*this);
-    if (canvas* c = gm.current_canvas) c->sprite(gm.sprites.get("bot_drop_bass_preview"), 0, x, y);
+    c.sprite(gm.sprites.get("bot_drop_bass_preview"), 0, x, y);
 }
 
 } // namespace rf

@@ -9,7 +9,7 @@ class bot_drop_bass : public player {
   public:
     static constexpr const char* kind_name_v = "bot_drop_bass";
 
-    void on_draw() override;
+    void on_draw(canvas& c) override;
 };
 
 } // namespace rf

@@ -140,15 +140,13 @@ std::vector<rig_piece> bot_template_1::rig() const {
     return out;
 }
 
-void bot_template_1::on_draw() {
+void bot_template_1::on_draw(canvas& c) {
     game& gm = game_of(*this);
-    canvas* c = gm.current_canvas;
-    if (!c) return;
     for (const rig_piece& p : rig()) {
         const sprite* s = gm.sprites.get(p.sprite);
         // Frames past the end wrap around, as the talking mouth relies on.
-        c->sprite(s, p.frame, p.x, p.y, bot_scale_x * p.mirror, bot_scale_y, bot_rotation, p.tint,
-                  bot_alpha);
+        c.sprite(s, p.frame, p.x, p.y, bot_scale_x * p.mirror, bot_scale_y, bot_rotation, p.tint,
+                 bot_alpha);
     }
 }
 
@@ -190,7 +188,7 @@ void bot_template_1::fields(field_visitor& v) {
     v.field("bot_part_weapon_image_number", bot_part_weapon_image_number);
     v.field("bot_part_weapon_image_speed", bot_part_weapon_image_speed);
     v.field("bot_part_weapon_direction", bot_part_weapon_direction);
-    v.read_only("talk_timer", timer(talk_timer));
+    v.read_only("talk_timer", countdown(talk_timer));
 }
 
 } // namespace rf

@@ -28,7 +28,7 @@ class bot_template_1 : public player {
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void on_timer(int n) override;
     void fields(field_visitor& v) override;
 

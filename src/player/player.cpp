@@ -119,9 +119,9 @@ void player::fields(field_visitor& v) {
     v.field("dead", dead);
     // A pause holds the throw timer where it stands: old_alarm shows the count it waits with (-1:
     // none was running), 0 when nothing is held, and the timer itself reads stopped meanwhile.
-    v.read_only("old_alarm", held() ? timer(throw_timer) : 0);
+    v.read_only("old_alarm", held() ? countdown(throw_timer) : 0);
     v.field("tutorial", tutorial);
-    v.read_only("throw_timer", held() ? -1 : timer(throw_timer));
+    v.read_only("throw_timer", held() ? -1 : countdown(throw_timer));
 }
 
 } // namespace rf

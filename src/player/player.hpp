@@ -18,7 +18,7 @@ class player : public instance {
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override {} // the character kinds draw the rig
+    void on_draw(canvas&) override {} // the character kinds draw the rig
     void on_outside_view() override;
     void fields(field_visitor& v) override;
 

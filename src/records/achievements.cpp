@@ -179,9 +179,8 @@ std::string gs_get_id_leaderboard(game& gm, std::string_view leaderboard_name) {
 int gs_status(game& gm, std::string_view achievement_name) {
     const std::string achievement_id = gs_get_id_achievement(gm, achievement_name);
     if (achievement_id.empty()) return 0;
-    sc_open(gm.save, "rivetfall");
+    const sc_bracket bracket(gm.save);
     const double achievement_status = sc_get(gm.save, "achievements", achievement_id).as_number();
-    sc_close(gm.save);
     return num::ge(achievement_status, 100) ? 1 : 0;
 }
 
@@ -193,7 +192,7 @@ void gs_post(game& gm, std::string_view achievement_name, double percent) {
     const achievement_unlock_fn unlock =
         tables(gm).achievements[static_cast<std::size_t>(x)].achievement_unlock;
     if (unlock != nullptr) unlock(gm);
-    sc_open(gm.save, "rivetfall");
+    const sc_bracket bracket(gm.save);
     const double achievement_percent = sc_inc(gm.save, "achievements", achievement_id, percent);
     // Posted whether or not the service is reachable: the service drops what it cannot deliver.
     gm.games.post_achievement(achievement_id, achievement_percent);
@@ -201,7 +200,6 @@ void gs_post(game& gm, std::string_view achievement_name, double percent) {
         sc_inc(gm.save, "achievements", "complete", 1);
         rf_analytics_event(gm, "Stats", "Achievements", std::string(achievement_name), 1);
     }
-    sc_close(gm.save);
 }
 
 void gs_post_score(game& gm, std::string_view leaderboard_name, double value) {

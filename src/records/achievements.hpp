@@ -19,8 +19,8 @@ struct achievement_row {
     int point_value = 0; // carried, read by nothing
     achievement_unlock_fn achievement_unlock = nullptr;
     int flag = 0;              // carried, read by nothing
-    std::string description_1; // carried, read by nothing
-    std::string description_2; // equal to description_1; carried
+    std::string description_1; // the line under its name in the achievements screen
+    std::string description_2; // equal to description_1; carried, read by nothing
     std::string id_ios;
     std::string id_android;
     std::string id_other;
@@ -36,9 +36,7 @@ struct leaderboard_row {
 // One per game, through game::part<achievement_tables>(); filled once by gs_initiate.
 struct achievement_tables {
     static constexpr int achievements_total = 15;
-    static constexpr int achievements_total_data = 9;
     static constexpr int leaderboards_total = 6;
-    static constexpr int leaderboards_total_data = 4;
     std::array<achievement_row, achievements_total> achievements{};
     std::array<leaderboard_row, leaderboards_total> leaderboards{};
     int achievements_current = 0; // fill cursors

@@ -27,7 +27,7 @@ void rf_character_ini(game& gm) {
     gm.part<roster_table>() = roster_table{};
     gm.glob.characters_count = 0;
     gm.glob.characters_current = 0;
-    sc_open(gm.save, "rivetfall");
+    const sc_bracket bracket(gm.save);
     rf_character_add(gm, "bot_mr_mayor", 1, 0, "Unlocked by default", "Mr Mayor");
     rf_character_add(gm, "bot_ms_may", saved_status(gm, "Ms May"), 500, "New Recruit", "Ms May");
     rf_character_add(gm, "bot_zombie", saved_status(gm, "Zombie"), 10000, "Braaaiins!", "Zombie");
@@ -38,7 +38,6 @@ void rf_character_ini(game& gm) {
     rf_character_add(gm, "bot_drop_bass", -1, 1000000, "Coming Soon!", "Dr. Drop Bass");
     rf_character_add(gm, "bot_bacon", -1, 1000000, "Coming Soon!", "Bacon Bot");
     rf_character_update_globals(gm);
-    sc_close(gm.save);
 }
 
 void rf_character_add(game& gm, std::string_view object, int status, double cost,
@@ -69,9 +68,8 @@ void rf_character_unlock(game& gm, int row) {
     if (row < 0 || row >= gm.glob.characters_count) return;
     character_row& r = gm.part<roster_table>().characters[static_cast<std::size_t>(row)];
     r.status = 1;
-    sc_open(gm.save, "rivetfall");
+    const sc_bracket bracket(gm.save);
     sc_set(gm.save, "characters", rf_character_key(r.name), 1);
-    sc_close(gm.save);
 }
 
 void rf_character_unlock_ms_may(game& gm) {

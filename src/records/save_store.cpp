@@ -4,6 +4,7 @@
 #include "platform/num.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -29,15 +30,26 @@ save_value sc_parse(std::string_view t) {
     return v;
 }
 
+// The bracket's two halves. The close keeps a function of its own, never inlined: the cost
+// measure (scripts/bench) counts what runs inside it by this name.
+[[gnu::noinline]] void sc_close(save_store& s) {
+    s.ini.close();
+}
+
 void sc_open(save_store& s, std::string_view base) {
     // Brackets are never meant to nest; if one does, the changes made so far are written first
-    // rather than dropped by reading the file again.
+    // rather than dropped by reading the file again (the outer bracket's end then finds the file
+    // closed already).
     if (s.ini.is_open()) sc_close(s);
     s.ini.open(s.path_for(base));
 }
 
-void sc_close(save_store& s) {
-    s.ini.close();
+sc_bracket::sc_bracket(save_store& s, std::string_view base) : s_(s) {
+    sc_open(s_, base);
+}
+
+sc_bracket::~sc_bracket() {
+    sc_close(s_);
 }
 
 namespace {

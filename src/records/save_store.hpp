@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/num.hpp"
-#include "world/save_handle.hpp"
+#include "world/save_store.hpp"
 
 #include <string>
 #include <string_view>
@@ -31,10 +31,19 @@ struct save_value {
 // - a number too large to hold ("1e999") or not finite reads 0.
 save_value sc_parse(std::string_view text);
 
-// Opens the save file of that base name ("rivetfall" gives rivetfall.vk in the save folder).
-void sc_open(save_store& s, std::string_view base);
-// Closes it, writing the changes made since sc_open.
-void sc_close(save_store& s);
+// A run of accesses to the save file (sc_open to sc_close): the file of that base name
+// ("rivetfall" gives rivetfall.vk in the save folder) is opened as the bracket is made and closed,
+// the changes made since written, as it ends.
+class sc_bracket {
+  public:
+    explicit sc_bracket(save_store& s, std::string_view base = "rivetfall");
+    ~sc_bracket();
+    sc_bracket(const sc_bracket&) = delete;
+    sc_bracket& operator=(const sc_bracket&) = delete;
+
+  private:
+    save_store& s_;
+};
 // What the player is told about the save, in their words: that progress is not being saved and
 // why, and that a damaged save was kept as a copy. Empty when all is well.
 std::vector<std::string> sc_notices(const save_store& s);

@@ -11,11 +11,9 @@ void back_sky::on_create() {
     depth = 10000;
 }
 
-void back_sky::on_draw() {
-    canvas* c = game_of(*this).current_canvas;
-    if (!c) return;
-    c->sprite(get_sprite(), 1, x, y, xscale, yscale, angle, tint, alpha);
-    c->sprite(get_sprite(), 0, x, y, xscale, yscale, angle, tint, alpha);
+void back_sky::on_draw(canvas& c) {
+    c.sprite(get_sprite(), 1, x, y, xscale, yscale, angle, tint, alpha);
+    c.sprite(get_sprite(), 0, x, y, xscale, yscale, angle, tint, alpha);
 }
 
 } // namespace rf

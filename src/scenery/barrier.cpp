@@ -49,7 +49,7 @@ void barrier::fields(field_visitor& v) {
     v.field("energy_max", energy_max);
     v.field("is_hit", is_hit);
     v.field("loop_count", loop_count);
-    v.read_only("sprite_timer", timer(sprite_timer));
+    v.read_only("sprite_timer", countdown(sprite_timer));
 }
 
 void barrier_fence_1::on_create() {

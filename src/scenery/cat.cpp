@@ -12,12 +12,10 @@ void cat::on_create() {
     depth = 3900; // in front of the window whose ledge it sits on
 }
 
-void cat::on_draw() {
+void cat::on_draw(canvas& c) {
     game& gm = game_of(*this);
-    canvas* c = gm.current_canvas;
-    if (!c) return;
-    c->sprite(get_sprite(), frame, x, y, xscale, yscale, angle, tint, alpha);
-    c->sprite(gm.sprites.get("cat_eyes"), 0, x, y);
+    c.sprite(get_sprite(), frame, x, y, xscale, yscale, angle, tint, alpha);
+    c.sprite(gm.sprites.get("cat_eyes"), 0, x, y);
 }
 
 } // namespace rf

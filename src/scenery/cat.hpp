@@ -10,7 +10,7 @@ class cat : public instance {
     static constexpr const char* kind_name_v = "cat";
     static constexpr bool held_in_pause = true;
     void on_create() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
 };
 
 } // namespace rf

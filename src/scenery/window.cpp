@@ -43,18 +43,15 @@ void window::on_step() {
     }
 }
 
-void window::on_draw() {
-    game& gm = game_of(*this);
-    canvas* c = gm.current_canvas;
-    if (!c) return;
+void window::on_draw(canvas& c) {
     apply_set();
     int decal_frames = decal_ ? decal_->frame_count() : 0;
-    c->sprite(decal_, decal_frames > 0 ? window_decal_index % decal_frames : 0, x, y);
-    c->sprite(get_sprite(), 0, x, y);
-    c->sprite(pane_top_, window_pane_top_l, x - 15, y - 21);
-    c->sprite(pane_top_, window_pane_top_r, x + 14, y - 21);
-    c->sprite(pane_bot_, window_pane_bot_l, x - 15, y + 24);
-    c->sprite(pane_bot_, window_pane_bot_r, x + 14, y + 24);
+    c.sprite(decal_, decal_frames > 0 ? window_decal_index % decal_frames : 0, x, y);
+    c.sprite(get_sprite(), 0, x, y);
+    c.sprite(pane_top_, window_pane_top_l, x - 15, y - 21);
+    c.sprite(pane_top_, window_pane_top_r, x + 14, y - 21);
+    c.sprite(pane_bot_, window_pane_bot_l, x - 15, y + 24);
+    c.sprite(pane_bot_, window_pane_bot_r, x + 14, y + 24);
 }
 
 void window::fields(field_visitor& v) {

@@ -13,7 +13,7 @@ class window : public instance {
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void fields(field_visitor& v) override;
 
     int window_pane_top_l = 0, window_pane_top_r = 0;

@@ -8,6 +8,7 @@
 #include "ui/logo.hpp"
 #include "ui/text_helpers.hpp"
 #include "world/game.hpp"
+#include "world/palette.hpp"
 #include "world/round_state.hpp"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ constexpr double line_height = 9;   // ui_smaller: 7 and the canvas's 2 between 
 constexpr color bar_track{13, 11, 20};
 constexpr color bar_rim{44, 58, 120};
 constexpr color bar_partial{63, 184, 176};
-constexpr color bar_full{2, 218, 55};
+constexpr color bar_full = button_green;
 constexpr color row_rule{29, 37, 80};
 
 // Breaks `text` at spaces into lines no wider than `width` in the font; a word wider than the
@@ -105,13 +106,12 @@ void achievements_screen::read_progress() {
         ids[static_cast<std::size_t>(i)] =
             gs_get_id_achievement(gm, t.achievements[static_cast<std::size_t>(i)].achievement_name);
     achievements_complete = 0;
-    sc_open(gm.save, "rivetfall");
+    const sc_bracket bracket(gm.save);
     for (int i = 0; i < rows; ++i) {
         double& p = progress[static_cast<std::size_t>(i)];
         p = sc_get(gm.save, "achievements", ids[static_cast<std::size_t>(i)]).as_number();
         if (num::ge(p, 100)) ++achievements_complete;
     }
-    sc_close(gm.save);
 }
 
 void achievements_screen::begin_close() {
@@ -194,11 +194,9 @@ double achievements_screen::panel_height() const {
     return panel_height(place().pitch);
 }
 
-void achievements_screen::on_draw() {
+void achievements_screen::on_draw(canvas& c) {
     game& gm = game_of(*this);
-    canvas* cp = gm.current_canvas;
-    if (!cp || !visible) return;
-    canvas& c = *cp;
+    if (!visible) return;
     // Drawn where the camera stands, so that the screen covers the view whatever moves it.
     const double cx = std::round(gm.cam.x + gm.cam.w / 2);
     const placement at = place();

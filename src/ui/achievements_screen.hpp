@@ -26,7 +26,7 @@ class achievements_screen : public instance {
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void on_pointer_press(double px, double py) override;
     void on_destroy() override;
     void fields(field_visitor& v) override;

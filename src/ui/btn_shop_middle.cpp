@@ -37,22 +37,23 @@ void btn_shop_middle::action() {
     game& gm = game_of(*this);
     globals& gl = gm.glob;
     // The balance on file decides, not the one last shown.
-    sc_open(gm.save, "rivetfall");
-    gl.coins = sc_get(gm.save, "currency", "coins").as_number();
-    sc_close(gm.save);
+    {
+        const sc_bracket bracket(gm.save);
+        gl.coins = sc_get(gm.save, "currency", "coins").as_number();
+    }
     if (gl.bot_unlocked == 1) {
         if (round_state* d = gm.round()) d->state.post(game_request::shop_character_select);
-        sc_open(gm.save, "rivetfall");
+        const sc_bracket bracket(gm.save);
         sc_set(gm.save, "characters", "current", gl.characters_current);
-        sc_close(gm.save);
         return;
     }
     if (num::ge(gl.coins, gl.bot_cost) && gl.bot_unlocked != -1) {
         rf_analytics_event(gm, "Store", "Characters", gl.bot_name, 1);
-        sc_open(gm.save, "rivetfall");
-        gl.coins = sc_set(gm.save, "currency", "coins", gl.coins - gl.bot_cost);
-        sc_set(gm.save, "characters", "current", gl.characters_current);
-        sc_close(gm.save);
+        {
+            const sc_bracket bracket(gm.save);
+            gl.coins = sc_set(gm.save, "currency", "coins", gl.coins - gl.bot_cost);
+            sc_set(gm.save, "characters", "current", gl.characters_current);
+        }
         rf_character_unlock(gm, gl.bot_index);
         rf_character_update_globals(gm);
     }

@@ -44,7 +44,7 @@ void button::set_shown_y(double shown) {
 void button::rest_on_panel_row() {
     game& gm = game_of(*this);
     const round_state* d = gm.round();
-    set_shown_y(160 + gm.cam.h - 32 - (d ? d->ad_button_offset : 0));
+    set_shown_y(play_camera_top + gm.cam.h - 32 - (d ? d->ad_button_offset : 0));
 }
 
 void button::set_look(std::string_view body, std::string_view cap_left,
@@ -100,17 +100,15 @@ void button::on_pointer_release(double px, double py) {
     slide(btn_y_hover, btn_y_show, btn_y_hover_speed);
 }
 
-void button::on_draw() {
-    canvas* c = game_of(*this).current_canvas;
-    if (!c || !visible) return;
+void button::on_draw(canvas& c) {
+    if (!visible) return;
     const sprite* body = get_sprite();
     double w = (body ? body->width : 0) * xscale;
-    c->sprite(btn_sprite_left, frame, std::round(x - w / 2), y, xscale, yscale, angle, tint, alpha);
-    c->sprite(body, frame, std::round(x), y, xscale, yscale, angle, tint, alpha);
-    c->sprite(btn_sprite_right, frame, std::round(x + w / 2), y, xscale, yscale, angle, tint,
-              alpha);
-    c->sprite(icon_sprite, 0, x, y - 3, icon_scale_x, icon_scale_y, angle, icon_color, alpha);
-    c->draw_color = black;
+    c.sprite(btn_sprite_left, frame, std::round(x - w / 2), y, xscale, yscale, angle, tint, alpha);
+    c.sprite(body, frame, std::round(x), y, xscale, yscale, angle, tint, alpha);
+    c.sprite(btn_sprite_right, frame, std::round(x + w / 2), y, xscale, yscale, angle, tint, alpha);
+    c.sprite(icon_sprite, 0, x, y - 3, icon_scale_x, icon_scale_y, angle, icon_color, alpha);
+    c.draw_color = black;
 }
 
 void button::fields(field_visitor& v) {

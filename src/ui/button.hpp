@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/ui_element.hpp"
+#include "world/palette.hpp"
 
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@ class button : public ui_element {
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void on_pointer_press(double px, double py) override;
     void on_pointer_release(double px, double py) override;
     void fields(field_visitor& v) override;
@@ -41,8 +42,8 @@ class button : public ui_element {
     double offset = 6;
     double offset_hover = 9;
 
-    static constexpr color green{2, 218, 55};
-    static constexpr color blue{79, 153, 254};
+    static constexpr color green = button_green;
+    static constexpr color blue = button_blue;
 
   protected:
     double hidden_y() const override { return btn_y_hide; }

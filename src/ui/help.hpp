@@ -8,7 +8,7 @@ namespace rf {
 class help : public instance {
   public:
     static constexpr const char* kind_name_v = "help";
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void fields(field_visitor& v) override;
 
     double xx = 10;  // left margin: icons at xx + 15, texts at xx + 40

@@ -49,27 +49,26 @@ std::vector<std::string> wrapped(const canvas& c, const std::string& text, doubl
 
 } // namespace
 
-void logo::on_draw() {
-    ui_element::on_draw();
+void logo::on_draw(canvas& c) {
+    ui_element::on_draw(c);
     game& gm = game_of(*this);
-    canvas* c = gm.current_canvas;
     std::vector<std::string> notices = sc_notices(gm.save);
-    if (!c || notices.empty()) return;
-    c->set_font("ui_smaller");
-    c->h = halign::center;
-    c->v = valign::middle;
+    if (notices.empty()) return;
+    c.set_font("ui_smaller");
+    c.h = halign::center;
+    c.v = valign::middle;
     constexpr double line_height = 10, margin = 12;
     std::vector<std::string> lines;
     for (const std::string& n : notices)
-        for (std::string& l : wrapped(*c, n, gm.glob.screen_width - 4 * margin))
+        for (std::string& l : wrapped(c, n, gm.glob.screen_width - 4 * margin))
             lines.push_back(std::move(l));
     // On a dark band across the screen, so that it reads over the lit windows behind.
     double top = y + 44;
     double bottom = top + line_height * static_cast<double>(lines.size()) + 6;
-    c->rect(gm.cam.x, top, gm.cam.right(), bottom, black, 0.7);
-    c->draw_color = white;
+    c.rect(gm.cam.x, top, gm.cam.right(), bottom, black, 0.7);
+    c.draw_color = white;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        c->text(x, top + 8 + line_height * static_cast<double>(i), lines[i]);
+        c.text(x, top + 8 + line_height * static_cast<double>(i), lines[i]);
 }
 
 void logo::fields(field_visitor& v) {

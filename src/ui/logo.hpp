@@ -12,7 +12,7 @@ class logo : public ui_element {
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void fields(field_visitor& v) override;
 
     double tween_y_hide = 0;

@@ -52,19 +52,17 @@ void menu_parent::on_outside_view() {
     if (state.is(ui_state::hidden)) game_of(*this).world.destroy(*this);
 }
 
-void menu_parent::on_draw() {
-    canvas* c = game_of(*this).current_canvas;
-    if (!c) return;
-    c->draw_color = white;
-    c->h = halign::center;
-    c->v = valign::middle;
-    c->sprite(menu_top, 0, x, y - menu_height, 1, 1, 0, white, alpha);
-    c->sprite_quad(menu_mid, 0, {menu_mid_x1, menu_mid_y1}, {menu_mid_x2, menu_mid_y1},
-                   {menu_mid_x2, menu_mid_y2}, {menu_mid_x1, menu_mid_y2}, white, alpha);
-    c->sprite(menu_bot, 0, x, y, 1, 1, 0, white, alpha);
-    c->set_font("ui_large");
-    draw_text_outline_simple(*c, x, menu_title_y, menu_title, black);
-    draw_contents(*c);
+void menu_parent::on_draw(canvas& c) {
+    c.draw_color = white;
+    c.h = halign::center;
+    c.v = valign::middle;
+    c.sprite(menu_top, 0, x, y - menu_height, 1, 1, 0, white, alpha);
+    c.sprite_quad(menu_mid, 0, {menu_mid_x1, menu_mid_y1}, {menu_mid_x2, menu_mid_y1},
+                  {menu_mid_x2, menu_mid_y2}, {menu_mid_x1, menu_mid_y2}, white, alpha);
+    c.sprite(menu_bot, 0, x, y, 1, 1, 0, white, alpha);
+    c.set_font("ui_large");
+    draw_text_outline_simple(c, x, menu_title_y, menu_title, black);
+    draw_contents(c);
 }
 
 void menu_parent::fields(field_visitor& v) {

@@ -16,7 +16,7 @@ class menu_parent : public ui_element {
 
     void on_create() override; // a derived kind sets menu_height first
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void on_outside_view() override;
     box collision_box() const override;
     void fields(field_visitor& v) override;

@@ -16,10 +16,11 @@ void menu_records::on_create() {
     menu_parent::on_create();
     game& gm = game_of(*this);
     menu_text_y_offset = 35;
-    sc_open(gm.save, "rivetfall");
-    score_best = sc_get(gm.save, "stats", "score_best").as_number();
-    time_best = sc_get(gm.save, "stats", "time_survived_best").as_number();
-    sc_close(gm.save);
+    {
+        const sc_bracket bracket(gm.save);
+        score_best = sc_get(gm.save, "stats", "score_best").as_number();
+        time_best = sc_get(gm.save, "stats", "time_survived_best").as_number();
+    }
     panel_step();
 }
 

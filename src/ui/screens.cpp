@@ -52,8 +52,8 @@ void ui_post(game& gm, ref<ui_element> element, ui_request request) {
 void ui_room_setup_common(game& gm) {
     round_state* d = gm.round();
     if (!d) return;
-    d->btn_ig_pause = make<btn_ig_pause>(gm, gm.cam.x + 25, 160 + 25);
-    double y = 160 + gm.glob.screen_height + 158;
+    d->btn_ig_pause = make<btn_ig_pause>(gm, gm.cam.x + 25, play_camera_top + 25);
+    double y = play_camera_top + gm.glob.screen_height + 158;
     double c = gm.cam.x + gm.glob.screen_width / 2.0;
     d->btn_p_back = make<btn_p_back>(gm, c - 82, y);
     d->btn_p_resume = make<btn_p_resume>(gm, c, y);

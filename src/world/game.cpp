@@ -30,11 +30,11 @@ void game::start() {
     world.create("control_game", 0, 0);
 }
 
-round_state* game::find_round() const {
-    round_ = world.get(director_ref);
-    round_id_ = director_ref.id;
-    round_at_ = world.changes();
-    return round_;
+round_owner* game::find_director() const {
+    director_ = world.get(director_ref);
+    director_id_ = director_ref.id;
+    director_at_ = world.changes();
+    return director_;
 }
 
 } // namespace rf

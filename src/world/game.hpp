@@ -4,7 +4,7 @@
 #include "platform/engine.hpp"
 #include "world/globals.hpp"
 #include "world/round_state.hpp"
-#include "world/save_handle.hpp"
+#include "world/save_store.hpp"
 
 #include <memory>
 #include <typeindex>
@@ -22,10 +22,15 @@ class game : public engine {
     // Creates the director, which runs the start-up sequence and enters the play room.
     void start();
 
-    // The round state the director holds; null while there is no director.
+    // The director; null while there is none.
+    round_owner* director() const {
+        if (director_id_ == director_ref.id && director_at_ == world.changes()) return director_;
+        return find_director();
+    }
+    // The round state the director owns; null while there is no director.
     round_state* round() const {
-        if (round_id_ == director_ref.id && round_at_ == world.changes()) return round_;
-        return find_round();
+        round_owner* d = director();
+        return d ? d->owned_round() : nullptr;
     }
     // The director's pause flag: while it is 1 the kinds of play stand still.
     bool paused() const override {
@@ -45,16 +50,17 @@ class game : public engine {
 
     rf::globals glob;
     save_store save;
-    ref<round_state> director_ref; // the director, seen as the round state it holds
+    ref<round_owner> director_ref; // the director, seen as the owner of the round state
     ref<music_cues> audio_ref;     // the music controller, seen as what it is told
 
   private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
-    round_state* find_round() const;
-    // Kinds ask for the round state many times a tick: the answer is kept until the room changes.
-    mutable round_state* round_ = nullptr;
-    mutable std::int64_t round_id_ = -1;
-    mutable std::uint64_t round_at_ = ~std::uint64_t{0};
+    round_owner* find_director() const;
+    // Kinds ask for the round state many times a tick: the director is kept until the room
+    // changes.
+    mutable round_owner* director_ = nullptr;
+    mutable std::int64_t director_id_ = -1;
+    mutable std::uint64_t director_at_ = ~std::uint64_t{0};
 };
 
 inline game& game_of(const instance& i) {

@@ -12,6 +12,9 @@ namespace rf {
 // The display's aspect ratio (height / width) is taken within these, from 4:3-and-a-bit tablets
 // to the tallest phones: a flatter screen would not hold the roof-to-street layout, a much taller
 // one would only stretch the facade. Every real phone and tablet keeps its own ratio.
+// The logical screen: always this wide; this high on Windows, elsewhere as the display's shape.
+inline constexpr int screen_width_units = 320;
+inline constexpr int windows_screen_height = 480;
 inline constexpr double aspect_ratio_min = 1.25;
 inline constexpr double aspect_ratio_max = 2.4;
 
@@ -20,8 +23,8 @@ struct globals final : has_fields {
     std::string os;
     int touch = 0;
     double aspect_ratio = 0;
-    int screen_width = 320;
-    int screen_height = 480;
+    int screen_width = screen_width_units;
+    int screen_height = windows_screen_height;
     double audio_sound_effects_volume = 0.5;
 
     int ads_disabled = 0;

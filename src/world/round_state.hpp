@@ -1,10 +1,13 @@
-// What the kinds share with the director: the state and its requests, the pause, the building,
-// the round's statistics and the screen elements. The director holds it; kinds reach it through
-// game::round() and never the director itself.
+// The round's state: the game state and its requests, the pause, the building, the round's
+// statistics, the clouds, the display's values and the screen elements. The director owns it and
+// it outlives every restart of the play room; kinds reach it through game::round() and never the
+// director itself.
 #pragma once
 
 #include "platform/ref.hpp"
 #include "world/states.hpp"
+
+#include <string>
 
 namespace rf {
 
@@ -26,8 +29,20 @@ class logo;
 class menu_game_over;
 class menu_pause;
 class menu_shop;
+class ui_gesture_slide;
+class ui_gesture_tap;
 
+// The camera's top edge during play, where the intro's climb ends.
+inline constexpr double play_camera_top = 160;
+// The building's left edge, where the camera's left edge stands during play.
+inline constexpr double building_left = 160;
+
+// The member initialisers are the start-up values; the one that depends on the screen comes
+// from the constructor.
 struct round_state {
+    explicit round_state(int screen_height)
+        : building_y2(building_top_of_screen_offset + screen_height) {}
+
     // The game state, and the request posted for the director to answer in its next step; the
     // field "state" shows a waiting request in the state's place.
     director_state state{game_state::loading};
@@ -37,10 +52,10 @@ struct round_state {
     int isTransitioning = 0;
 
     // Building geometry.
-    double building_top_of_screen_offset = 160;
-    double building_x1 = 160, building_x2 = 480;
+    double building_top_of_screen_offset = play_camera_top;
+    double building_x1 = building_left, building_x2 = 480;
     double building_y1 = 288; // the roof line
-    double building_y2 = 640; // the camera's bottom edge during play
+    double building_y2;       // the camera's bottom edge during play
     double bot_spawn_x1 = 180, bot_spawn_x2 = 460;
 
     // Round statistics.
@@ -54,14 +69,23 @@ struct round_state {
     double points_lifetime = 0, round_time_lifetime = 0;
     double bots_deactivated_lifetime = 0, coins_collected_lifetime = 0;
 
-    double clouds = 0; // clouds in the sky; each counts itself off as it leaves
+    // Clouds in the sky (each counts itself off as it leaves), at most clouds_max; the next
+    // one is due while cloud_spawn is 1.
+    double clouds = 0;
+    double clouds_max = 5;
+    int cloud_spawn = 1;
+    std::string cloud_direction;
 
-    // Display.
-    double ad_button_offset = 42;
+    // Display. The panels' bottom row clears the banner by ad_button_offset, settled at
+    // start-up once the save has said whether advertisements are on.
+    double ad_button_offset = 0;
     double ui_ease_speed = 120;
     double ui_opacity_in_game = 0;
+    double ui_opacity_speed_in_game = 0.1;
+    // The black cover.
     cover_fade ui_fade = cover_fade::rest;
     double ui_fade_alpha = 0;
+    double ui_fade_amount = 0.05;
 
     // Screen elements the director shows and hides; each reads as missing once it is gone.
     ref<rf::btn_ig_pause> btn_ig_pause;
@@ -82,9 +106,21 @@ struct round_state {
     ref<menu_pause> pause_menu;
     ref<menu_game_over> game_over_menu;
     ref<menu_shop> shop_menu;
+    // The tutorial's two hands.
+    ref<ui_gesture_tap> gesture_tap;
+    ref<ui_gesture_slide> gesture_slide;
+
+    // Every field above, by the name the dump shows and scripts set.
+    void fields(field_visitor& v);
+};
+
+// The director as the game finds it: the owner of the round state, which it has made by the
+// time the play room is first entered.
+struct round_owner {
+    virtual round_state* owned_round() = 0;
 
   protected:
-    ~round_state() = default; // held by the director, never alone
+    ~round_owner() = default;
 };
 
 // What the kinds tell the music controller.

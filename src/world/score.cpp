@@ -23,19 +23,17 @@ void score::on_step() {
     }
 }
 
-void score::on_draw() {
-    canvas* c = game_of(*this).current_canvas;
-    if (!c) return;
-    c->set_font("ui_smaller");
-    c->h = halign::center;
-    c->v = valign::middle;
-    c->draw_color = rf::black;
-    c->text(x - 1, y, s_text, scale, scale, alpha);
-    c->text(x + 1, y, s_text, scale, scale, alpha);
-    c->text(x, y - 1, s_text, scale, scale, alpha);
-    c->text(x, y + 1, s_text, scale, scale, alpha);
-    c->draw_color = color;
-    c->text(x, y, s_text, scale, scale, alpha);
+void score::on_draw(canvas& c) {
+    c.set_font("ui_smaller");
+    c.h = halign::center;
+    c.v = valign::middle;
+    c.draw_color = rf::black;
+    c.text(x - 1, y, s_text, scale, scale, alpha);
+    c.text(x + 1, y, s_text, scale, scale, alpha);
+    c.text(x, y - 1, s_text, scale, scale, alpha);
+    c.text(x, y + 1, s_text, scale, scale, alpha);
+    c.draw_color = color;
+    c.text(x, y, s_text, scale, scale, alpha);
 }
 
 void score::fields(field_visitor& v) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/instance.hpp"
+#include "world/palette.hpp"
 
 #include <string>
 
@@ -11,13 +12,13 @@ namespace rf {
 class score : public instance {
   public:
     static constexpr const char* kind_name_v = "score";
-    static constexpr rf::color green{6, 239, 2};
+    static constexpr rf::color green = game_green;
     static constexpr double draw_depth = -3000; // over everything in play, under the HUD
     static constexpr bool held_in_pause = true;
 
     void on_create() override;
     void on_step() override;
-    void on_draw() override;
+    void on_draw(canvas& c) override;
     void fields(field_visitor& v) override;
 
     std::string s_text;      // set by the creator right after creating the label

@@ -22,7 +22,7 @@ struct baddie_game {
         g->cam.y = 160;
     }
 
-    control_game& director() { return *director_of(*g); }
+    round_state& director() { return *g->round(); }
     player& bot() { return *g->world.first<player>(); }
     // The middle of the view, where nothing escapes or waits below the screen.
     double mid_x() const { return g->cam.x + g->cam.w / 2; }

@@ -39,10 +39,11 @@ TEST(baddie_kill, one_explosion_scores_each_baddie_with_the_multiplier_the_one_b
     EXPECT_EQ(labels[1]->y, y + 55);
     EXPECT_EQ(t.g->world.count_of("bot_parts"), 14);
 
-    sc_open(t.g->save, "rivetfall");
-    EXPECT_EQ(sc_get(t.g->save, "kills", "rhino").as_number(), 1);
-    EXPECT_EQ(sc_get(t.g->save, "kills", "zombie").as_number(), 1);
-    sc_close(t.g->save);
+    {
+        const sc_bracket bracket(t.g->save);
+        EXPECT_EQ(sc_get(t.g->save, "kills", "rhino").as_number(), 1);
+        EXPECT_EQ(sc_get(t.g->save, "kills", "zombie").as_number(), 1);
+    }
     auto kills = t.log_entries(t.g->analytics.log, "action", "Kills");
     ASSERT_EQ(kills.size(), 2u);
     EXPECT_EQ((*kills[0])["label"], "Rhino Bot");
@@ -68,9 +69,10 @@ TEST(baddie_kill, the_random_kind_scores_nothing_from_inside_its_box_and_records
 
 TEST(baddie_kill, the_300th_zombie_kill_completes_its_achievement_and_later_ones_do_not) {
     baddie_game t;
-    sc_open(t.g->save, "rivetfall");
-    sc_set(t.g->save, "kills", "zombie", 298);
-    sc_close(t.g->save);
+    {
+        const sc_bracket bracket(t.g->save);
+        sc_set(t.g->save, "kills", "zombie", 298);
+    }
     weapon& bag = t.g->world.create<weapon>(t.mid_x(), t.mid_y());
     bag.set_sprite(t.g->sprites.get("baddie_mask"));
     auto posts = [&] { return t.log_entries(t.g->games.log, "op", "achievement").size(); };

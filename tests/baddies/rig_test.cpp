@@ -80,9 +80,7 @@ std::vector<drawn> draw_of(game& g, instance& i) {
     recording_renderer r;
     r.cam = &g.cam;
     canvas c(r, g.cam, g.sprites);
-    g.current_canvas = &c;
-    i.on_draw();
-    g.current_canvas = nullptr;
+    i.on_draw(c);
     return r.calls;
 }
 

@@ -41,7 +41,8 @@ struct director_fixture {
     }
     ~director_fixture() { g->sound.set_backend(nullptr); }
 
-    control_game& d() { return *director_of(*g); }
+    round_state& d() { return *g->round(); }
+    control_game& director() { return *director_of(*g); }
     control_audio& audio() { return *g->world.first<control_audio>(); }
     player& bot() { return *g->world.first<player>(); }
     void tick(int n = 1) { run_ticks(*g, n); }

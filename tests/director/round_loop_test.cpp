@@ -75,8 +75,8 @@ TEST(round_loop, the_dismissal_tick_is_the_first_round_tick) {
             EXPECT_EQ(f.g->world.count_of(kind), 1) << kind;
         }
     EXPECT_EQ(f.d().cloud_spawn, 0);
-    EXPECT_GE(f.d().timer(control_game::cloud_timer), 60 - 1);
-    EXPECT_LE(f.d().timer(control_game::cloud_timer), 240);
+    EXPECT_GE(f.director().countdown(control_game::cloud_timer), 60 - 1);
+    EXPECT_LE(f.director().countdown(control_game::cloud_timer), 240);
 }
 
 TEST(round_loop, releases_on_the_title_screen_and_in_the_intro_leave_the_tutorial_up) {

@@ -41,7 +41,7 @@ struct results_fixture {
 
     // One round's end with these statistics; what it sent out.
     posts end_round(const round_stats& s) {
-        control_game& d = *director_of(*g);
+        round_state& d = *g->round();
         d.points = s.points;
         d.round_time = s.round_time;
         d.bots_deactivated = s.bots_deactivated;
@@ -68,21 +68,18 @@ struct results_fixture {
     }
 
     save_value stored(const char* section, const std::string& key) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         save_value v = sc_get(g->save, section, key);
-        sc_close(g->save);
         return v;
     }
     bool has(const char* section, const std::string& key) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         const bool r = g->save.ini.key_exists(section, key);
-        sc_close(g->save);
         return r;
     }
     void store(const char* section, const char* key, double value) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         sc_set(g->save, section, key, value);
-        sc_close(g->save);
     }
 };
 
@@ -111,7 +108,7 @@ TEST(round_results, first_round_at_zero_points_then_the_next) {
     const std::vector<std::pair<std::string, std::string>> events = {
         {"Achievements", "New Recruit"}, {"Deaths", "Bacon"}};
     EXPECT_EQ(first.events, events);
-    const control_game& d = *director_of(*f.g);
+    const round_state& d = *f.g->round();
     EXPECT_EQ(d.points_lifetime, 1);
     EXPECT_EQ(d.round_time, 12.5) << "the round's statistics stay for the game-over panel";
 

@@ -2,11 +2,33 @@
 #include "director/director_fixture.hpp"
 
 #include "baddies/baddie_template_1.hpp"
+#include "frontend/dump.hpp"
+
+#include <map>
+#include <vector>
 
 namespace rf {
 namespace {
 
 using testing::director_fixture;
+
+// The names a visitor is shown, and the values of the state no dump shows.
+struct lasting_names final : field_visitor {
+    std::vector<std::string> shown;
+    std::map<std::string, bool> unshown_values;
+    void field(std::string_view n, double&) override { shown.emplace_back(n); }
+    void field(std::string_view n, int&) override { shown.emplace_back(n); }
+    void field(std::string_view n, std::string&) override { shown.emplace_back(n); }
+    void field(std::string_view n, color&) override { shown.emplace_back(n); }
+    void field(std::string_view n, instance_ref&) override { shown.emplace_back(n); }
+    void unshown(std::string_view n, bool& v) override { unshown_values[std::string(n)] = v; }
+};
+
+bool handing_over(game& g) {
+    lasting_names l;
+    director_of(g)->lasting_fields(l);
+    return l.unshown_values.at("intro_handing_over");
+}
 
 int screen_views(game& g, const std::string& name) {
     int n = 0;
@@ -141,8 +163,10 @@ TEST(state_machine, the_intro_plays_through_to_the_tutorial) {
     EXPECT_EQ(f.g->cam.y, 160);
     EXPECT_EQ(f.d().isOnTitleScreen, 0);
     EXPECT_EQ(f.d().hasBeenPlayedOnce, 1);
+    EXPECT_TRUE(handing_over(*f.g));
     f.d().state.post(game_request::pause); // written over the intro's last request in the same tick
     f.tick();
+    EXPECT_FALSE(handing_over(*f.g));
     EXPECT_EQ(f.d().state.text(), "tutorial");
     EXPECT_EQ(f.d().pause, 0);
     EXPECT_EQ(f.g->world.count_of("baddie"), 0);
@@ -168,6 +192,29 @@ TEST(state_machine, play_after_a_return_to_the_title_runs_the_whole_intro_again)
     }
 }
 
+// What outlives a restart of the play room is one list: the dump shows every field of it, in its
+// order after the instance's own, and nothing of the director's beyond it.
+TEST(state_machine, the_dump_shows_the_lasting_list) {
+    director_fixture f;
+    lasting_names lasting;
+    director_of(*f.g)->lasting_fields(lasting);
+    EXPECT_EQ(lasting.unshown_values.count("intro_handing_over"), 1U);
+    std::vector<std::string> dumped;
+    const nlohmann::json dump = dump_state(*f.g);
+    for (const auto& [name, value] : dump["control_game"].items())
+        dumped.push_back(name);
+    lasting_names all;
+    director_of(*f.g)->fields(all);
+    ASSERT_GE(all.shown.size(), lasting.shown.size());
+    EXPECT_TRUE(std::equal(lasting.shown.begin(), lasting.shown.end(),
+                           all.shown.end() - static_cast<std::ptrdiff_t>(lasting.shown.size())));
+    all.shown.insert(all.shown.end(), {"kind", "id"}); // the dump's own heading
+    std::sort(all.shown.begin(), all.shown.end());
+    std::sort(dumped.begin(), dumped.end());
+    EXPECT_EQ(dumped, all.shown);
+    EXPECT_EQ(std::count(dumped.begin(), dumped.end(), "intro_handing_over"), 0);
+}
+
 // The director is reached through its reference, which reads as missing once it is gone even
 // though kinds ask for it many times a tick.
 TEST(state_machine, the_director_reads_missing_once_gone) {
@@ -175,13 +222,15 @@ TEST(state_machine, the_director_reads_missing_once_gone) {
     control_game* d = director_of(*f.g);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d, f.g->world.first<control_game>());
-    ref<round_state> r = f.g->director_ref;
+    ref<round_owner> r = f.g->director_ref;
     f.g->director_ref = {};
     EXPECT_EQ(director_of(*f.g), nullptr);
     f.g->director_ref = r;
     EXPECT_EQ(director_of(*f.g), d);
+    EXPECT_EQ(f.g->round(), &d->round());
     f.g->world.destroy(*d);
     EXPECT_EQ(director_of(*f.g), nullptr);
+    EXPECT_EQ(f.g->round(), nullptr);
 }
 
 } // namespace

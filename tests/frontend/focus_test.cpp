@@ -12,7 +12,7 @@ TEST(focus_pause, only_a_round_in_play_is_paused) {
     testing::temp_dir dir;
     auto g = testing::make_game(dir.path.string(),
                                 {.profile = "windows", .display_w = 640, .display_h = 960});
-    control_game& d = *director_of(*g);
+    round_state& d = *g->round();
     EXPECT_FALSE(request_focus_pause(*g)) << "the title screen";
 
     // Into a round, as after a restart.

@@ -27,12 +27,12 @@ struct pickup_fixture {
         // The title screen: no round loop runs, so the only pickups are the test's own.
         g = testing::make_game(dir.path.string(), {.profile = "windows"});
     }
-    control_game& d() { return *director_of(*g); }
+    round_state& d() { return *g->round(); }
     player& bot() { return *g->world.first<player>(); }
 
     // A pickup placed (one tick) and shown, with the given sprite in place of its own choice.
     template <class K> K& shown(const char* sprite_name = nullptr) {
-        K& p = g->world.create<K>(d().x, d().y);
+        K& p = g->world.create<K>(director_of(*g)->x, director_of(*g)->y);
         testing::run_ticks(*g, 1);
         if (sprite_name) p.set_sprite(g->sprites.get(sprite_name));
         p.visible = 1;
@@ -45,15 +45,13 @@ struct pickup_fixture {
         return w;
     }
     double saved(const char* section, const char* key) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         const double v = sc_get(g->save, section, key).as_number();
-        sc_close(g->save);
         return v;
     }
     void save(const char* section, const char* key, double v) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         sc_set(g->save, section, key, v);
-        sc_close(g->save);
     }
     std::string last_text() {
         std::string t;
@@ -136,7 +134,7 @@ TEST(pickup, a_pause_parks_the_wait_and_the_stay) {
     testing::run_ticks(*f.g, 49);
     const double remaining = old_alarm(p);
     EXPECT_EQ(remaining, 199);
-    EXPECT_EQ(p.instance::timer(pickup::spawn_timer), remaining) << "the countdown waits";
+    EXPECT_EQ(p.countdown(pickup::spawn_timer), remaining) << "the countdown waits";
     EXPECT_EQ(p.frame, frame);
     f.d().pause = 0;
     testing::run_ticks(*f.g, 1); // the countdown goes on
@@ -162,7 +160,7 @@ TEST(pickup, a_pause_parks_the_wait_and_the_stay) {
 
 TEST(pickup, placements_stay_20_inside_the_building_face) {
     pickup_fixture f;
-    const control_game& d = f.d();
+    const round_state& d = f.d();
     points& p = f.g->world.create<points>(0, 0);
     for (int i = 0; i < 2000; ++i) {
         p.item_spawn = 1;
@@ -348,7 +346,7 @@ TEST(pickup_kinds, special_effects) {
     fence->energy = 4;
     f.hit(f.shown<special>("repair"));
     EXPECT_EQ(fence->energy, 5);
-    EXPECT_EQ(fence->timer(barrier::sprite_timer), 1) << "the fence takes its sprite next tick";
+    EXPECT_EQ(fence->countdown(barrier::sprite_timer), 1) << "the fence takes its sprite next tick";
     EXPECT_EQ(f.last_text(), "+repair");
 
     f.bot().laser = 4;

@@ -27,7 +27,7 @@ TEST(score, lives_42_ticks_rising_a_pixel_each_and_ends_at_its_normal_size) {
 TEST(score, a_pause_holds_a_new_label_at_full_size_and_in_place) {
     testing::temp_dir dir;
     auto g = testing::make_game(dir.path.string());
-    director_of(*g)->pause = 1;
+    g->round()->pause = 1;
     score& s = g->world.create<score>(200, 400);
     instance_ref r = s.ref();
     EXPECT_EQ(s.color, score::green);
@@ -36,7 +36,7 @@ TEST(score, a_pause_holds_a_new_label_at_full_size_and_in_place) {
     EXPECT_DOUBLE_EQ(s.y, 400);
     EXPECT_DOUBLE_EQ(s.scale, 2.25);
     EXPECT_DOUBLE_EQ(s.alpha, 1);
-    director_of(*g)->pause = 0;
+    g->round()->pause = 0;
     testing::run_ticks(*g, 41);
     EXPECT_NE(g->world.get<score>(r), nullptr);
     testing::run_ticks(*g, 1);

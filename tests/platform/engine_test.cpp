@@ -267,10 +267,10 @@ TEST_F(engine_fixture, timers_fire_after_their_count_then_stop) {
                 if (l == "timer thing 3" && fired < 0) fired = tick;
         }
         EXPECT_EQ(fired, c.fires_on_tick) << "count " << c.count;
-        EXPECT_EQ(t.timer(3), -1);
+        EXPECT_EQ(t.countdown(3), -1);
     }
     t.set_timer(2, 0);
-    EXPECT_EQ(t.timer(2), -1) << "a count of 0 leaves the timer stopped";
+    EXPECT_EQ(t.countdown(2), -1) << "a count of 0 leaves the timer stopped";
 }
 
 // What a timer's handler does to the instance's other timers takes effect in timer order: a

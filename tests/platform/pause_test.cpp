@@ -79,7 +79,7 @@ TEST_F(pause_fixture, held_kinds_stand_still_with_their_timers_and_the_others_go
     ASSERT_EQ(m.steps, 3);
     ASSERT_EQ(m.x, 6);
     ASSERT_EQ(m.frame, 1.5);
-    ASSERT_EQ(m.timer(0), 7);
+    ASSERT_EQ(m.countdown(0), 7);
 
     e.pause = true;
     ticks(20);
@@ -87,7 +87,7 @@ TEST_F(pause_fixture, held_kinds_stand_still_with_their_timers_and_the_others_go
     EXPECT_EQ(m.steps, 3);
     EXPECT_EQ(m.x, 6);
     EXPECT_EQ(m.frame, 1.5);
-    EXPECT_EQ(m.timer(0), 6) << "the timers ran before the step that found the pause";
+    EXPECT_EQ(m.countdown(0), 6) << "the timers ran before the step that found the pause";
     EXPECT_EQ(m.flickers, 23) << "a timer the kind lets count on";
     EXPECT_EQ(p.steps, 23);
     EXPECT_FALSE(p.held());
@@ -98,9 +98,9 @@ TEST_F(pause_fixture, held_kinds_stand_still_with_their_timers_and_the_others_go
     EXPECT_EQ(m.steps, 4);
     EXPECT_EQ(m.x, 8);
     EXPECT_EQ(m.frame, 2);
-    EXPECT_EQ(m.timer(0), 6);
+    EXPECT_EQ(m.countdown(0), 6);
     ticks(6);
-    EXPECT_EQ(m.timer(0), -1) << "the countdown ends where it would have, 21 ticks late";
+    EXPECT_EQ(m.countdown(0), -1) << "the countdown ends where it would have, 21 ticks late";
 }
 
 TEST_F(pause_fixture, a_pause_started_in_a_step_holds_later_instances_at_once_earlier_ones_next) {
@@ -114,8 +114,9 @@ TEST_F(pause_fixture, a_pause_started_in_a_step_holds_later_instances_at_once_ea
     EXPECT_EQ(after.x, 0);
     ticks(1);
     EXPECT_EQ(before.steps, 1);
-    EXPECT_EQ(before.timer(0), 8) << "its timers counted once more before its step found the pause";
-    EXPECT_EQ(after.timer(0), 9);
+    EXPECT_EQ(before.countdown(0), 8)
+        << "its timers counted once more before its step found the pause";
+    EXPECT_EQ(after.countdown(0), 9);
 }
 
 } // namespace

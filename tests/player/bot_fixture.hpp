@@ -28,7 +28,7 @@ struct bot_fixture : ::testing::Test {
     void SetUp() override { start({}); }
 
     player& bot() { return *g->world.first<player>(); }
-    control_game& director() { return *director_of(*g); }
+    round_state& director() { return *g->round(); }
     int bags() { return g->world.count<weapon_bag>(); }
 
     void pointer(input_event::type t, int slot, double room_x, double room_y) {

@@ -190,9 +190,9 @@ TEST_F(keyboard_controls, p_freezes_the_bot_and_its_throw_until_the_pause_is_cle
     tick();
     ASSERT_EQ(director().pause, 1);
     // P comes in the bot's own step, so its throw timer counts once more before the hold.
-    double before = bot().timer(player::throw_timer);
+    double before = bot().countdown(player::throw_timer);
     tick();
-    const double held = bot().timer(player::throw_timer);
+    const double held = bot().countdown(player::throw_timer);
     EXPECT_EQ(held, before - 1);
     ASSERT_GT(held, 0);
     // As the dump shows it: the count waits in old_alarm and the timer reads stopped.
@@ -201,7 +201,7 @@ TEST_F(keyboard_controls, p_freezes_the_bot_and_its_throw_until_the_pause_is_cle
     key_event(key::left, true);
     tick(30);
     EXPECT_EQ(bot().x, 320);
-    EXPECT_EQ(bot().timer(player::throw_timer), held);
+    EXPECT_EQ(bot().countdown(player::throw_timer), held);
     EXPECT_EQ(bags(), 0);
     key_event(key::p, true); // a second P changes nothing
     tick();
@@ -211,7 +211,7 @@ TEST_F(keyboard_controls, p_freezes_the_bot_and_its_throw_until_the_pause_is_cle
     director().pause = 0; // the pause panel's resume
     tick();
     EXPECT_EQ(fields_to_json(bot())["old_alarm"], 0);
-    EXPECT_EQ(bot().timer(player::throw_timer), held);
+    EXPECT_EQ(bot().countdown(player::throw_timer), held);
     EXPECT_EQ(bot().x, 318);
 }
 

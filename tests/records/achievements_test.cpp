@@ -13,9 +13,8 @@ namespace rf {
 namespace {
 
 double stored(game& g, const char* section, const std::string& key) {
-    sc_open(g.save, "rivetfall");
+    const sc_bracket bracket(g.save);
     const double v = sc_get(g.save, section, key).as_number();
-    sc_close(g.save);
     return v;
 }
 

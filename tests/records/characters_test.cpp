@@ -58,11 +58,10 @@ TEST_F(characters, unlocks_are_saved_and_survive_a_relaunch) {
     EXPECT_EQ(again[2].status, 0);
     EXPECT_EQ(again[3].status, 0);
     EXPECT_EQ(again[4].status, 1);
-    sc_open(g->save, "rivetfall");
+    const sc_bracket bracket(g->save);
     EXPECT_EQ(sc_get(g->save, "characters", "ms_may").as_number(), 1);
     EXPECT_EQ(sc_get(g->save, "characters", "tmnt_red").as_number(), 1);
     EXPECT_FALSE(g->save.ini.key_exists("characters", "zombie"));
-    sc_close(g->save);
 }
 
 TEST_F(characters, each_unlock_routine_opens_its_own_row) {

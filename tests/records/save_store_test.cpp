@@ -38,26 +38,29 @@ TEST(save_store, operations_on_a_first_launch) {
     testing::temp_dir dir;
     save_store s;
     s.dir = dir.path.string();
-    sc_open(s, "rivetfall");
-    EXPECT_EQ(sc_get(s, "currency", "coins").as_number(), 0);
-    EXPECT_FALSE(sc_get(s, "currency", "coins").is_text) << "an absent key reads as the number 0";
-    EXPECT_EQ(sc_inc(s, "currency", "coins", 3), 3);
-    EXPECT_EQ(sc_inc(s, "stats", "bots_missed", 0), 1) << "an increment by 0 adds 1";
-    EXPECT_EQ(sc_inc(s, "stats", "bots_missed", "1"), 2) << "the text 1 adds 1";
-    EXPECT_EQ(sc_set(s, "currency", "coins", 400), 400);
-    sc_set(s, "stats", "time_survived_best", 83.46666666666667);
-    sc_set(s, "misc", "word", std::string_view("letters"));
-    sc_close(s);
+    {
+        const sc_bracket bracket(s);
+        EXPECT_EQ(sc_get(s, "currency", "coins").as_number(), 0);
+        EXPECT_FALSE(sc_get(s, "currency", "coins").is_text)
+            << "an absent key reads as the number 0";
+        EXPECT_EQ(sc_inc(s, "currency", "coins", 3), 3);
+        EXPECT_EQ(sc_inc(s, "stats", "bots_missed", 0), 1) << "an increment by 0 adds 1";
+        EXPECT_EQ(sc_inc(s, "stats", "bots_missed", "1"), 2) << "the text 1 adds 1";
+        EXPECT_EQ(sc_set(s, "currency", "coins", 400), 400);
+        sc_set(s, "stats", "time_survived_best", 83.46666666666667);
+        sc_set(s, "misc", "word", std::string_view("letters"));
+    }
     sc_flush(s);
 
     std::ifstream in(dir.path / "rivetfall.vk");
     ASSERT_TRUE(in) << "the first write creates rivetfall.vk in the save folder";
-    sc_open(s, "rivetfall");
-    EXPECT_EQ(sc_get(s, "currency", "coins").as_number(), 400);
-    EXPECT_EQ(sc_get(s, "stats", "time_survived_best").as_number(), 83.46666666666667);
-    EXPECT_EQ(sc_get(s, "misc", "word").text, "letters");
-    EXPECT_EQ(sc_get(s, "stats", "bots_missed").as_number(), 2);
-    sc_close(s);
+    {
+        const sc_bracket bracket(s);
+        EXPECT_EQ(sc_get(s, "currency", "coins").as_number(), 400);
+        EXPECT_EQ(sc_get(s, "stats", "time_survived_best").as_number(), 83.46666666666667);
+        EXPECT_EQ(sc_get(s, "misc", "word").text, "letters");
+        EXPECT_EQ(sc_get(s, "stats", "bots_missed").as_number(), 2);
+    }
     EXPECT_TRUE(sc_notices(s).empty());
 }
 
@@ -69,29 +72,31 @@ TEST(save_store, a_text_value_counts_as_zero_in_an_increment_and_other_keys_surv
     }
     save_store s;
     s.dir = dir.path.string();
-    sc_open(s, "rivetfall");
-    EXPECT_EQ(sc_inc(s, "kills", "zombie", 1), 1);
-    sc_close(s);
-    sc_open(s, "rivetfall");
+    {
+        const sc_bracket bracket(s);
+        EXPECT_EQ(sc_inc(s, "kills", "zombie", 1), 1);
+    }
+    const sc_bracket bracket(s);
     EXPECT_EQ(sc_get(s, "kills", "rhino").as_number(), 4);
     EXPECT_EQ(sc_get(s, "ads", "disabled").as_number(), 1);
-    sc_close(s);
 }
 
 TEST(save_store, an_open_inside_an_open_bracket_loses_nothing) {
     testing::temp_dir dir;
     save_store s;
     s.dir = dir.path.string();
-    sc_open(s, "rivetfall");
-    sc_inc(s, "currency", "coins", 5);
-    sc_open(s, "rivetfall"); // a nested bracket
-    sc_inc(s, "kills", "rhino", 1);
-    sc_close(s);
-    sc_close(s);
-    sc_open(s, "rivetfall");
+    {
+        const sc_bracket outer(s);
+        sc_inc(s, "currency", "coins", 5);
+        {
+            const sc_bracket inner(s); // the outer bracket's changes are written first
+            sc_inc(s, "kills", "rhino", 1);
+        }
+        EXPECT_FALSE(s.ini.is_open()) << "the inner bracket's end closed the file";
+    }
+    const sc_bracket bracket(s);
     EXPECT_EQ(sc_get(s, "currency", "coins").as_number(), 5);
     EXPECT_EQ(sc_get(s, "kills", "rhino").as_number(), 1);
-    sc_close(s);
 }
 
 TEST(save_store, the_player_is_told_once_why_progress_is_not_saved) {
@@ -101,8 +106,7 @@ TEST(save_store, the_player_is_told_once_why_progress_is_not_saved) {
     save_store holder;
     holder.dir = (dir.path / "taken").string();
     std::filesystem::create_directories(holder.dir);
-    sc_open(holder, "rivetfall");
-    sc_close(holder);
+    { const sc_bracket bracket(holder); }
     struct {
         const char* folder;
         const char* words;
@@ -118,9 +122,10 @@ TEST(save_store, the_player_is_told_once_why_progress_is_not_saved) {
         s.dir = (dir.path / c.folder).string();
         ::testing::internal::CaptureStderr();
         for (int i = 0; i < 3; ++i) {
-            sc_open(s, "rivetfall");
-            sc_inc(s, "currency", "coins", 1);
-            sc_close(s);
+            {
+                const sc_bracket bracket(s);
+                sc_inc(s, "currency", "coins", 1);
+            }
             sc_flush(s);
             sc_tell_notices(s);
             std::vector<std::string> told = sc_notices(s);

@@ -47,7 +47,7 @@ TEST(barrier, the_sprite_follows_the_energy_one_tick_after_it_is_asked) {
 TEST(barrier, a_hit_plays_the_weaker_sprite_three_times_then_rests) {
     for (int paused : {0, 1}) {
         fence_fixture f;
-        director_of(*f.g)->pause = paused; // the fence ignores the pause
+        f.g->round()->pause = paused; // the fence ignores the pause
         f.hit();
         f.tick();
         EXPECT_EQ(f.sprite(), "fence_electric_1") << "asked in the first step, shown a tick later";

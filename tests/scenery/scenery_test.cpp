@@ -14,7 +14,8 @@ namespace {
 struct scene_fixture {
     testing::temp_dir dir;
     std::unique_ptr<game> g = testing::make_game(dir.path.string(), {.profile = "windows"});
-    control_game& d() { return *director_of(*g); }
+    round_state& d() { return *g->round(); }
+    control_game& director() { return *director_of(*g); }
     void tick(int n = 1) { testing::run_ticks(*g, n); }
     cloud& add_cloud(double x, const char* direction) {
         cloud& c = g->world.create<cloud>(x, g->cam.y + 40);
@@ -52,14 +53,14 @@ TEST(scenery, five_clouds_hold_off_the_next_and_one_leaving_lets_it_come) {
     // The round loop: tutorial dismissed.
     f.g->world.each_of("player", [](instance& p) { set_field(p, "tutorial", "0"); });
     f.tick(30);
-    EXPECT_EQ(f.d().timer(control_game::cloud_timer), -1) << "no sixth cloud scheduled";
+    EXPECT_EQ(f.director().countdown(control_game::cloud_timer), -1) << "no sixth cloud scheduled";
     EXPECT_EQ(f.d().cloud_spawn, 1);
     f.g->world.first<cloud>()->x = f.g->cam.right() + 100; // the first drifts out
     f.tick();
     EXPECT_EQ(f.d().clouds, 4);
     f.tick();
     EXPECT_EQ(f.d().cloud_spawn, 0);
-    EXPECT_GT(f.d().timer(control_game::cloud_timer), 0);
+    EXPECT_GT(f.director().countdown(control_game::cloud_timer), 0);
 }
 
 TEST(scenery, the_set_windows_show_every_pane_at_frame_zero) {

@@ -32,7 +32,7 @@ TEST(ads, nothing_reaches_the_ad_service_while_advertisements_are_off) {
         testing::temp_dir dir;
         auto g = testing::make_game(dir.path.string(), {.profile = "windows"});
         every_operation(*g);
-        director_of(*g)->state.post(game_request::cinematic);
+        g->round()->state.post(game_request::cinematic);
         testing::run_ticks(*g, 5);
         EXPECT_EQ(ad_calls(*g), 0);
         EXPECT_EQ(ad_interstitial_status(*g), "ads are off");
@@ -43,14 +43,13 @@ TEST(ads, nothing_reaches_the_ad_service_while_advertisements_are_off) {
         {
             save_store s;
             s.dir = dir.path.string();
-            sc_open(s, "rivetfall");
+            const sc_bracket bracket(s);
             sc_set(s, "ads", "disabled", 1.0);
-            sc_close(s);
         }
         auto g = testing::make_game(dir.path.string(), {.profile = "android"});
         ASSERT_EQ(g->glob.ads_disabled, 1);
         every_operation(*g);
-        director_of(*g)->state.post(game_request::cinematic);
+        g->round()->state.post(game_request::cinematic);
         testing::run_ticks(*g, 5);
         EXPECT_EQ(ad_calls(*g), 0);
         EXPECT_EQ(ad_interstitial_status(*g), "ads are off");

@@ -25,7 +25,7 @@ TEST(analytics, a_launch_then_a_restart) {
     EXPECT_EQ(g->analytics.log.entries().size(), 2u) << "nothing else before the player acts";
 
     const std::size_t from = g->analytics.log.entries().size();
-    director_of(*g)->hasBeenPlayedOnce = 1;
+    g->round()->hasBeenPlayedOnce = 1;
     g->world.request_restart();
     testing::run_ticks(*g, 2);
     EXPECT_EQ(screens(*g, from), (std::vector<std::string>{"Game - Playing"}));

@@ -23,7 +23,7 @@ struct pause_button_test : ::testing::Test {
         bot->tutorial = 0;
         testing::run_ticks(*f.g, 2);
     }
-    bool throwing() const { return bot->timer(player::throw_timer) > 0 || bot->can_throw == 0; }
+    bool throwing() const { return bot->countdown(player::throw_timer) > 0 || bot->can_throw == 0; }
 };
 
 TEST_F(pause_button_test, stands_top_left_and_shows_itself_in_place) {
@@ -44,8 +44,8 @@ TEST_F(pause_button_test, a_tap_requests_the_pause_and_throws_no_bag) {
     EXPECT_EQ(bot->can_throw, 0);
     f.up(b->x, b->y);
     f.g->tick();
-    EXPECT_EQ(bot->timer(player::throw_timer), -1); // no throw started on that release
-    EXPECT_EQ(bot->can_throw, 1);                   // and the permission is back
+    EXPECT_EQ(bot->countdown(player::throw_timer), -1); // no throw started on that release
+    EXPECT_EQ(bot->can_throw, 1);                       // and the permission is back
     EXPECT_EQ(b->reset_throw, 0);
     EXPECT_EQ(b->btn_disable, 1);
     testing::run_ticks(*f.g, 1);
@@ -58,7 +58,7 @@ TEST_F(pause_button_test, a_press_that_slides_off_neither_pauses_nor_blocks_late
     testing::run_ticks(*f.g, 1);
     f.up(b->x + 60, b->y); // away from the button, still above the roof line
     f.g->tick();
-    EXPECT_EQ(bot->timer(player::throw_timer), -1); // held back in that tick
+    EXPECT_EQ(bot->countdown(player::throw_timer), -1); // held back in that tick
     EXPECT_EQ(bot->can_throw, 1);
     EXPECT_EQ(b->btn_disable, 0);
     EXPECT_EQ(f.d().pause, 0);

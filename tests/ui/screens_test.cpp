@@ -23,7 +23,7 @@ button* btn(testing::ui_fixture& f, instance_ref r) {
 TEST(screens, title_elements_start_off_screen_and_come_to_rest_in_view) {
     testing::ui_fixture f; // a 320 x 569 phone screen, at the street
     double top = f.g->cam.y, bottom = f.g->cam.bottom();
-    control_game& d = f.d();
+    round_state& d = f.d();
     struct rest {
         instance_ref r;
         double x, hidden_y, shown_y;
@@ -73,7 +73,7 @@ TEST(screens, panel_buttons_clear_the_banner_only_while_advertisements_are_on) {
     for (const profile& p : rows) {
         testing::ui_fixture f({.profile = p.name});
         f.g->cam.y = 160;
-        control_game& d = f.d();
+        round_state& d = f.d();
         instance_ref all[] = {d.btn_p_back,  d.btn_p_resume,   d.btn_p_gamecenter,
                               d.btn_go_back, d.btn_go_restart, d.btn_go_challenge};
         double xs[] = {238, 320, 402, 238, 320, 402};
@@ -97,7 +97,7 @@ TEST(screens, panel_buttons_clear_the_banner_only_while_advertisements_are_on) {
 // reference to it.
 TEST(screens, the_first_room_setup_finds_the_director_before_the_game_knows_it) {
     testing::ui_fixture f;
-    ref<round_state> director = f.g->director_ref;
+    ref<round_owner> director = f.g->director_ref;
     f.g->director_ref = {};
     ui_room_setup_common(*f.g);
     f.g->director_ref = director;
@@ -111,7 +111,7 @@ TEST(screens, closing_the_pause_panel_hides_its_buttons_and_the_panel_ends) {
     f.g->cam.y = 160;
     ui_open_pause(*f.g);
     testing::run_ticks(*f.g, 125);
-    control_game& d = f.d();
+    round_state& d = f.d();
     EXPECT_EQ(btn(f, d.btn_p_resume)->visible, 1);
     ui_close_pause(*f.g);
     testing::run_ticks(*f.g, 125);

@@ -15,7 +15,7 @@ struct ui_fixture {
 
     explicit ui_fixture(const game_options& o = {}) : g(make_game(dir.path.string(), o)) {}
 
-    control_game& d() { return *director_of(*g); }
+    round_state& d() { return *g->round(); }
 
     // The primary pointer at a room position, through the engine's input for the next tick.
     void down(double x, double y) {
@@ -54,14 +54,12 @@ struct ui_fixture {
 
     // Writes values into the save file as a player's earlier runs would have left them.
     void save(const std::string& section, const std::string& key, double value) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         sc_set(g->save, section, key, value);
-        sc_close(g->save);
     }
     double saved(const std::string& section, const std::string& key) {
-        sc_open(g->save, "rivetfall");
+        const sc_bracket bracket(g->save);
         double v = sc_get(g->save, section, key).as_number();
-        sc_close(g->save);
         return v;
     }
 };

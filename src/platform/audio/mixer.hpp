@@ -80,7 +80,6 @@ class mixer {
     const sound* find(std::string_view name) const;
     void put(sound s);
     void release(voice& v);
-    float volume_of(const sound& s) const;
 
     int rate_;
     std::vector<std::unique_ptr<sound>> sounds_;

@@ -53,8 +53,6 @@ class sound_library {
         sample_buffer samples;
         std::unique_ptr<ready_sound> out; // the 16-bit samples so far
     };
-    // Renders `p` whole (what is left of it) into p.samples.
-    void render_whole(pending& p);
     // Makes up to `count` more of p's samples 16-bit; the number made.
     std::size_t convert(pending& p, std::size_t count);
     // Hands a finished sound over, or drops one that failed (with a word on standard error).

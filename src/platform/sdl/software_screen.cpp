@@ -1,8 +1,6 @@
 // The logical screen in memory, drawn by SDL's software renderer, and its PNG.
 #include "platform/sdl/software_screen.hpp"
 
-#include "platform/files.hpp"
-
 #include <cstdint>
 #include <vector>
 
@@ -56,12 +54,6 @@ bool software_screen::encode_png(std::string& out, std::string* error) const {
         return false;
     }
     return true;
-}
-
-bool software_screen::write_png(const std::string& path, std::string* error) const {
-    std::string png;
-    if (!encode_png(png, error)) return false;
-    return write_whole_file(path, {png}, error);
 }
 
 } // namespace rf

@@ -21,8 +21,6 @@ class software_screen {
     SDL_Surface& surface() { return *surface_; }
     // The surface as PNG bytes; false with *error on failure.
     bool encode_png(std::string& out, std::string* error) const;
-    // Writes the surface as a PNG, whole or not at all; false with *error naming the file.
-    bool write_png(const std::string& path, std::string* error) const;
 
   private:
     SDL_Surface* surface_ = nullptr;

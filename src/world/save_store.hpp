@@ -1,5 +1,5 @@
-// The save file's handle that the game holds; the operations on it (sc_*) are the save store's,
-// in records/save_store.hpp.
+// The save store the game holds: the save folder, the open file and the notices told. The
+// operations on it (sc_*, the save bracket) are in records/save_store.hpp.
 #pragma once
 
 #include "platform/ini_store.hpp"
