@@ -173,4 +173,11 @@ bool ini_document::write_text(std::string_view section_name, std::string_view ke
     return true;
 }
 
+std::size_t ini_document::key_count() const {
+    std::size_t n = 0;
+    for (const section& s : sections_)
+        n += s.entries.size();
+    return n;
+}
+
 } // namespace rf

@@ -49,6 +49,8 @@ class ini_document {
                 fn(s.name, e.key, e.value);
     }
 
+    std::size_t key_count() const;
+
   private:
     struct text_hash {
         using is_transparent = void;

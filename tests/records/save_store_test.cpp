@@ -142,16 +142,18 @@ TEST(save_store, storage_that_loses_its_writes_turns_saving_off) {
     testing::temp_dir dir;
     save_store s;
     s.dir = dir.path.string();
-    sc_open(s, "rivetfall");
-    sc_set(s, "currency", "coins", 7);
-    sc_close(s);
+    {
+        sc_bracket b(s);
+        sc_set(s, "currency", "coins", 7);
+    }
     sc_flush(s);
     const std::string kept = "[currency]\ncoins=7\n";
     sc_storage_failed(s, ENOSPC, "the browser's storage is full");
     sc_storage_failed(s, EIO, "a later reason is not the one told");
-    sc_open(s, "rivetfall");
-    sc_set(s, "currency", "coins", 8);
-    sc_close(s);
+    {
+        sc_bracket b(s);
+        sc_set(s, "currency", "coins", 8);
+    }
     sc_flush(s);
     std::ifstream in(dir.path / "rivetfall.vk");
     std::string on_disk((std::istreambuf_iterator<char>(in)), {});
