@@ -5,6 +5,9 @@
 # The sounds are rendered in the page as it runs, a piece a frame, not embedded as samples: the
 # samples would be most of the download.
 set(RF_BAKED_SOUNDS OFF)
+# The sprites' pixels are embedded as places in a palette and unpacked at start-up
+# (tools/bake/bake_sprites.cpp says why).
+set(RF_PACKED_PIXELS ON)
 
 # SDL2 as built for Emscripten by scripts/install-web-deps. pkg-config would find the host's
 # sdl2.pc first: it looks in that prefix alone, and the toolchain's find root takes it in, so the
@@ -67,6 +70,14 @@ ExternalProject_Add(
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS "${RF_HOST_TOOLS_DIR}/rivetfall_bake_sprites"
                    "${RF_HOST_TOOLS_DIR}/rivetfall_bake_sounds")
+
+# The page's code is compiled for size and optimised whole at the link (docs/performance.md has the
+# figures: a smaller download, and the frames' work as light as at -O3). Both come after the build
+# type's -O3 and so replace it, in the node build too, which plays as the page does. WebAssembly has
+# no fused multiply-add, and nothing here allows reordering floating-point arithmetic, so every
+# result is the desktop's.
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)
 
 # The JavaScript that EM_ASM puts in the front end names its arguments $0, $1, ...
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/web.cpp" PROPERTIES COMPILE_OPTIONS

@@ -1,7 +1,8 @@
 // Build-time tool: parses the game's palette, sprite and font files and writes their pixels and
 // run tables, ready to use, as a C++ source embedded in the executable.
 //
-// usage: rivetfall_bake_sprites OUT.cpp PALETTE FILE...   (FILE: NAME.sprite or NAME.font)
+// usage: rivetfall_bake_sprites [--packed] OUT.cpp PALETTE FILE...
+//        (FILE: NAME.sprite or NAME.font; --packed: the pixels packed, see append_packed_pixels)
 #include "literal.hpp"
 #include "platform/sprite.hpp"
 #include "platform/sprite_runs.hpp"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -42,11 +44,77 @@ std::string bake(const rf::sprite& s, std::vector<std::uint32_t>& pixels, rf::ru
            std::to_string(row_at) + ", solid + " + std::to_string(solid_at) + ", runs}";
 }
 
+// The pixels where they lie: numbers, not a string literal (a million pixels compile in under
+// two seconds, and an array of std::uint32_t can be read as such on any host, whatever its byte
+// order), with nothing to unpack.
+void append_plain_pixels(std::string& out, const std::vector<std::uint32_t>& pixels) {
+    out += "namespace {\n\n// Every frame's RGBA pixels, one after another.\nconst std::uint32_t "
+           "pixels[] = {\n";
+    char number[16];
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        std::snprintf(number, sizeof number, pixels[i] ? "0x%x," : "0,", unsigned(pixels[i]));
+        out += number;
+        if (i % 16 == 15) out += '\n';
+    }
+    if (pixels.empty()) out += '0';
+    out += "};\n\n} // namespace\n\nextern void unpack_pixels() {}\n\n";
+}
+
+// The pixels as places in a palette of the colours they use, a byte each (two, low first, past
+// 255 colours), unpacked when the game first asks for its assets. The browser's build takes
+// them so: a few dozen colours repeated a million times take a quarter of the room, and the
+// places count from 1, so that no byte is zero. The runs of zeros that transparent pixels make
+// are cut out of a WebAssembly module's data, each piece left between them with an address and
+// a length of its own, which compress far worse than the pixels.
+bool append_packed_pixels(std::string& out, const std::vector<std::uint32_t>& pixels) {
+    std::vector<std::uint32_t> palette(pixels);
+    std::sort(palette.begin(), palette.end());
+    palette.erase(std::unique(palette.begin(), palette.end()), palette.end());
+    if (palette.size() > 65535) {
+        std::fprintf(stderr, "%s: more than 65535 colours\n", tool);
+        return false;
+    }
+    const bool wide = palette.size() > 255;
+    std::string places;
+    places.reserve(pixels.size() * (wide ? 2 : 1));
+    for (std::uint32_t p : pixels) {
+        const auto place = static_cast<unsigned>(
+            std::lower_bound(palette.begin(), palette.end(), p) - palette.begin() + 1);
+        places += static_cast<char>(place & 0xff);
+        if (wide) places += static_cast<char>(place >> 8);
+    }
+    out += "namespace {\n\n// The colours the frames use.\nconst std::uint32_t palette[] = {\n";
+    char number[16];
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        std::snprintf(number, sizeof number, "0x%x,", unsigned(palette[i]));
+        out += number;
+        if (i % 8 == 7) out += '\n';
+    }
+    if (palette.empty()) out += '0';
+    out += std::string("};\n\n// Every pixel as its place in the palette, counted from 1") +
+           (wide ? ", in two bytes, low first" : "") + ".\nconst unsigned char places[] =\n";
+    rf::bake::append_literal(out, reinterpret_cast<const unsigned char*>(places.data()),
+                             places.size());
+    out += ";\n\n// Every frame's RGBA pixels, one after another, once unpacked.\nstd::uint32_t "
+           "pixels[" +
+           std::to_string(std::max<std::size_t>(pixels.size(), 1)) +
+           "];\n\n} // namespace\n\nextern void unpack_pixels() {\n    for (std::size_t i = 0; "
+           "i < " +
+           std::to_string(pixels.size()) + "; ++i)\n        pixels[i] = palette[" +
+           (wide ? "(places[2 * i] | places[2 * i + 1] << 8)" : "places[i]") + " - 1];\n}\n\n";
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool packed = argc > 1 && std::string_view(argv[1]) == "--packed";
+    if (packed) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUT.cpp PALETTE FILE...\n", tool);
+        std::fprintf(stderr, "usage: %s [--packed] OUT.cpp PALETTE FILE...\n", tool);
         return 2;
     }
     std::string text, error;
@@ -111,22 +179,18 @@ int main(int argc, char** argv) {
     if (sprite_count == 0) sprites = "    " + stand_in + ",\n";
     if (font_count == 0) fonts = "    {\"\", 0, 0, 0, {}, " + stand_in + "},\n";
 
-    // Numbers, not a string literal: a million pixels compile in under two seconds, and an array
-    // of std::uint32_t can be read as such on any host, whatever its byte order.
     std::string out = "// Generated by rivetfall_bake_sprites from the game's sprite and font "
                       "files. Do not edit.\n#include \"platform/baked_sprites.hpp\"\n\nnamespace "
-                      "rf::generated {\nnamespace {\n\n// Every frame's RGBA pixels, one after "
-                      "another.\nconst std::uint32_t pixels[] = {\n";
-    char number[16];
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        std::snprintf(number, sizeof number, pixels[i] ? "0x%x," : "0,", unsigned(pixels[i]));
-        out += number;
-        if (i % 16 == 15) out += '\n';
+                      "rf::generated {\n";
+    if (packed) {
+        if (!append_packed_pixels(out, pixels)) return 1;
+    } else {
+        append_plain_pixels(out, pixels);
     }
-    if (pixels.empty()) out += '0';
+    out += "namespace {\n";
     // The run tables of every frame, unmirrored: where each row's runs begin, whether a frame is
     // wholly opaque, and the runs themselves (from, to, opaque).
-    out += "};\n\nconst std::uint32_t row_start[] = {\n";
+    out += "\nconst std::uint32_t row_start[] = {\n";
     for (std::size_t i = 0; i < runs.row_start.size(); ++i) {
         out += std::to_string(runs.row_start[i]) + ',';
         if (i % 16 == 15) out += '\n';
