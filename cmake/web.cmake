@@ -17,7 +17,7 @@ if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
 else()
   set(rf_web_cache "$ENV{HOME}/.cache/rivetfall")
 endif()
-set(RF_WEB_SDL2_PREFIX "${rf_web_cache}/sdl2-2.26.5-emscripten/prefix"
+set(RF_WEB_SDL2_PREFIX "${rf_web_cache}/sdl2-2.26.5-emscripten-small/prefix"
     CACHE PATH "SDL2 built for Emscripten (scripts/install-web-deps prints it)")
 if(NOT EXISTS "${RF_WEB_SDL2_PREFIX}/lib/pkgconfig/sdl2.pc")
   message(FATAL_ERROR "No SDL2 for Emscripten in ${RF_WEB_SDL2_PREFIX}: run scripts/install-web-deps")
@@ -114,6 +114,10 @@ function(rf_web_site target)
                         -sWASM_ASYNC_COMPILATION=0)
     return()
   endif()
+  # The page's few options are read without the command-line library (page_options.cpp).
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/options.cpp" PROPERTIES
+                              COMPILE_DEFINITIONS RF_PAGE_OPTIONS)
+  target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/page_options.cpp")
   set(site "${CMAKE_BINARY_DIR}/site")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}")
   target_link_options(
