@@ -26,6 +26,15 @@ list(APPEND CMAKE_FIND_ROOT_PATH "${RF_WEB_SDL2_PREFIX}")
 set(ENV{PKG_CONFIG_LIBDIR} "${RF_WEB_SDL2_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)
+# pkg-config's answer is kept in the build's cache: it is asked again when SDL2 is another build.
+if(DEFINED SDL2_PREFIX AND NOT SDL2_PREFIX STREQUAL RF_WEB_SDL2_PREFIX)
+  unset(__pkg_config_checked_SDL2 CACHE)
+  get_cmake_property(rf_cached CACHE_VARIABLES)
+  list(FILTER rf_cached INCLUDE REGEX "^pkgcfg_lib_SDL2_")
+  foreach(v IN LISTS rf_cached)
+    unset(${v} CACHE)
+  endforeach()
+endif()
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 # The header-only libraries come from the host's /usr/include, which the toolchain does not see
@@ -78,6 +87,18 @@ ExternalProject_Add(
 # result is the desktop's.
 add_compile_options(-Oz -flto)
 add_link_options(-Oz -flto)
+# Except the code that runs for long in every frame: the synthesiser, which renders the sounds a
+# piece a frame (and a sound played before its turn at once), the mixer and the software drawing.
+set_source_files_properties(
+  "${CMAKE_SOURCE_DIR}/src/platform/audio/mixer.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/audio/synth.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/audio/synth_voice.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/audio/track_render.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_blit.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_draw_record.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_renderer.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/sdl/software_screen.cpp"
+  PROPERTIES COMPILE_OPTIONS -O3)
 
 # The JavaScript that EM_ASM puts in the front end names its arguments $0, $1, ...
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/web.cpp" PROPERTIES COMPILE_OPTIONS
