@@ -81,7 +81,8 @@ ExternalProject_Add(
                    "${RF_HOST_TOOLS_DIR}/rivetfall_bake_sounds")
 
 # The page's code is compiled for size and optimised whole at the link (docs/performance.md has the
-# figures: a smaller download, and the frames' work as light as at -O3). Both come after the build
+# figures: the download under 0.5 MB and the frames' work as light as at -O3, the first frame about
+# 200 ms later; without these two lines it is all -O3). Both come after the build
 # type's -O3 and so replace it, in the node build too, which plays as the page does. WebAssembly has
 # no fused multiply-add, and nothing here allows reordering floating-point arithmetic, so every
 # result is the desktop's.
