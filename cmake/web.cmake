@@ -5,6 +5,9 @@
 # The sounds are rendered in the page as it runs, a piece a frame, not embedded as samples: the
 # samples would be most of the download.
 set(RF_BAKED_SOUNDS OFF)
+# The sprites' pixels are embedded as places in a palette and unpacked at start-up
+# (tools/bake/bake_sprites.cpp says why).
+set(RF_PACKED_PIXELS ON)
 
 # SDL2 as built for Emscripten by scripts/install-web-deps. pkg-config would find the host's
 # sdl2.pc first: it looks in that prefix alone, and the toolchain's find root takes it in, so the
@@ -14,7 +17,7 @@ if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
 else()
   set(rf_web_cache "$ENV{HOME}/.cache/rivetfall")
 endif()
-set(RF_WEB_SDL2_PREFIX "${rf_web_cache}/sdl2-2.26.5-emscripten/prefix"
+set(RF_WEB_SDL2_PREFIX "${rf_web_cache}/sdl2-2.26.5-emscripten-small/prefix"
     CACHE PATH "SDL2 built for Emscripten (scripts/install-web-deps prints it)")
 if(NOT EXISTS "${RF_WEB_SDL2_PREFIX}/lib/pkgconfig/sdl2.pc")
   message(FATAL_ERROR "No SDL2 for Emscripten in ${RF_WEB_SDL2_PREFIX}: run scripts/install-web-deps")
@@ -23,6 +26,15 @@ list(APPEND CMAKE_FIND_ROOT_PATH "${RF_WEB_SDL2_PREFIX}")
 set(ENV{PKG_CONFIG_LIBDIR} "${RF_WEB_SDL2_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)
+# pkg-config's answer is kept in the build's cache: it is asked again when SDL2 is another build.
+if(DEFINED SDL2_PREFIX AND NOT SDL2_PREFIX STREQUAL RF_WEB_SDL2_PREFIX)
+  unset(__pkg_config_checked_SDL2 CACHE)
+  get_cmake_property(rf_cached CACHE_VARIABLES)
+  list(FILTER rf_cached INCLUDE REGEX "^pkgcfg_lib_SDL2_")
+  foreach(v IN LISTS rf_cached)
+    unset(${v} CACHE)
+  endforeach()
+endif()
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 
 # The header-only libraries come from the host's /usr/include, which the toolchain does not see
@@ -68,19 +80,42 @@ ExternalProject_Add(
   BUILD_BYPRODUCTS "${RF_HOST_TOOLS_DIR}/rivetfall_bake_sprites"
                    "${RF_HOST_TOOLS_DIR}/rivetfall_bake_sounds")
 
+# The page's code is compiled for size and optimised whole at the link (docs/performance.md has the
+# figures: the download under 0.5 MB and the frames' work as light as at -O3, the first frame about
+# 200 ms later; without these two lines it is all -O3). Both come after the build
+# type's -O3 and so replace it, in the node build too, which plays as the page does. WebAssembly has
+# no fused multiply-add, and nothing here allows reordering floating-point arithmetic, so every
+# result is the desktop's.
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)
+# Except the code that runs for long in every frame: the synthesiser, which renders the sounds a
+# piece a frame (and a sound played before its turn at once), the mixer and the software drawing.
+set_source_files_properties(
+  "${CMAKE_SOURCE_DIR}/src/platform/audio/mixer.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/audio/synth.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/audio/synth_voice.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/audio/track_render.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_blit.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_draw_record.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_renderer.cpp"
+  "${CMAKE_SOURCE_DIR}/src/platform/sdl/software_screen.cpp"
+  PROPERTIES COMPILE_OPTIONS -O3)
+
 # The JavaScript that EM_ASM puts in the front end names its arguments $0, $1, ...
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/web.cpp" PROPERTIES COMPILE_OPTIONS
                             -Wno-dollar-in-identifier-extension)
 
-# The command line's errors are CLI11's exceptions, caught in parse_options alone (catching them
-# everywhere costs size and speed): a bad ?profile= or ?seed= in the address is told as the
-# desktop game tells a bad option, not a crash.
-set(rf_web_catching "-sEXCEPTION_CATCHING_ALLOWED=[_ZN2rf13parse_optionsEiPPcRNS_11run_optionsE]")
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/options.cpp" PROPERTIES COMPILE_OPTIONS
-                            "${rf_web_catching}")
-
 option(RF_WEB_NODE "Link the game for node instead of as the page: the headless runner as the \
 browser's build of it plays, reading and writing this machine's files" OFF)
+
+# Under node the command line is CLI11's, whose errors are exceptions, caught in parse_options
+# alone (catching them everywhere costs size and speed): a bad option is told as the desktop game
+# tells it, not a crash. The page reads its own few options and throws nothing.
+set(rf_web_catching "-sEXCEPTION_CATCHING_ALLOWED=[_ZN2rf13parse_optionsEiPPcRNS_11run_optionsE]")
+if(RF_WEB_NODE)
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/options.cpp" PROPERTIES
+                              COMPILE_OPTIONS "${rf_web_catching}")
+endif()
 
 # The game as the page loads it: rivetfall.js and rivetfall.wasm in the site folder, with the
 # page of our own beside them (web/index.html; Emscripten's own page is not used). With
@@ -95,7 +130,6 @@ function(rf_web_site target)
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
     -sTOTAL_STACK=1048576
-    "${rf_web_catching}"
     # SDL 2.26's audio calls dynCall and autoResumeAudioContext; Emscripten 3.1.6 has the first
     # only when asked for and not the second (web/library.js gives the page the context). The names
     # are in a file: their "$" would not pass through CMake's link command.
@@ -108,9 +142,13 @@ function(rf_web_site target)
     # The wasm is compiled as it is read: node's fetch would take its path for an address.
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
     target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
-                        -sWASM_ASYNC_COMPILATION=0)
+                        -sWASM_ASYNC_COMPILATION=0 "${rf_web_catching}")
     return()
   endif()
+  # The page's few options are read without the command-line library (page_options.cpp).
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/options.cpp" PROPERTIES
+                              COMPILE_DEFINITIONS RF_PAGE_OPTIONS)
+  target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/page_options.cpp")
   set(site "${CMAKE_BINARY_DIR}/site")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}")
   target_link_options(

@@ -1,9 +1,11 @@
-// Command-line parsing with CLI11.
+// Command-line parsing with CLI11 (the page reads its own few options: page_options.cpp).
 #include "frontend/options.hpp"
 
 #include "platform/num.hpp"
 
+#ifndef RF_PAGE_OPTIONS
 #include <CLI/CLI.hpp>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +44,7 @@ bool parse_display(const std::string& text, int& w, int& h) {
     return true;
 }
 
+#ifndef RF_PAGE_OPTIONS
 namespace {
 
 // A whole-number option from 0 (or `least`) to `most`, written in decimal digits.
@@ -126,5 +129,6 @@ int parse_options(int argc, char** argv, run_options& o) {
     if (seed_option->count() > 0) o.seed = seed;
     return -1;
 }
+#endif
 
 } // namespace rf
