@@ -146,7 +146,8 @@ function(rf_web_site target)
     return()
   endif()
   # The page's few options are read without the command-line library (page_options.cpp).
-  set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/options.cpp" PROPERTIES
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/options.cpp"
+                              "${CMAKE_SOURCE_DIR}/src/main.cpp" PROPERTIES
                               COMPILE_DEFINITIONS RF_PAGE_OPTIONS)
   target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/page_options.cpp")
   set(site "${CMAKE_BINARY_DIR}/site")

@@ -42,6 +42,7 @@ int run(int argc, char** argv) {
 
     if (!o.export_sounds.empty())
         return rf::audio::export_sounds(o.export_sounds, rf::game_assets());
+#ifndef RF_PAGE_OPTIONS // the page records no replay yet, nor plays one
     if (!o.replay.empty()) {
         if (!o.headless) {
             std::fprintf(stderr, "rivetfall: --replay needs --headless\n");
@@ -53,6 +54,7 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "rivetfall: --record needs --headless\n");
         return 2;
     }
+#endif
 
     std::vector<rf::script_command> script;
     if (!o.script.empty()) {
@@ -154,6 +156,7 @@ int run(int argc, char** argv) {
     // The first round as a replay: from the launch, with the save as it stood then. A script
     // that writes fields or builds scenes plays no round a player could.
     std::unique_ptr<rf::replay_recorder> recorder;
+#ifndef RF_PAGE_OPTIONS
     if (o.record) {
         const std::string save_path = g.save.path_for("rivetfall");
         rf::file_read saved = rf::read_file_bounded(save_path, rf::ini_store::size_limit);
@@ -169,6 +172,7 @@ int run(int argc, char** argv) {
                 if (c.name == "set" || c.name == "create") recorder->spoil();
         }
     }
+#endif
     g.start();
 
     int status = 0;
