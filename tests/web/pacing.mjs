@@ -2,11 +2,14 @@
 // page's frames, the main thread's busy share, and the sound's output blocks (128 frames, 2.9 ms)
 // played and those it had to fill with silence (underruns), on the idle title and in a round
 // played by touch, with the CPU slowed 1×, 4× and 6×. Not a test: it prints figures.
-//   node tests/web/pacing.mjs [SECONDS]   (the site from RIVETFALL_SITE or build-web/site)
+//   node tests/web/pacing.mjs [SECONDS] [LOOK_MS]   (the site from RIVETFALL_SITE or build-web/site)
+// The round's player reads the whole state dump every LOOK_MS (default 100), and that reading is
+// in the busy share too: a longer look leaves more of the share to the game itself.
 import { serve } from './server.mjs';
 import * as s from './support.mjs';
 
 const seconds = Number(process.argv[2] ?? 60);
+const lookMs = Number(process.argv[3] ?? 100);
 
 // Frame intervals as the page sees them, from its own animation frames.
 function watchFrames() {
@@ -62,7 +65,7 @@ async function playRound(page, ms) {
       const restart = s.instance(d, 'btn_go_restart');
       if (restart?.visible) await s.tapInstance(page, d, 'btn_go_restart');
     }
-    await new Promise((r) => setTimeout(r, 100));
+    await new Promise((r) => setTimeout(r, lookMs));
     d = await s.dump(page);
   }
   await finger.end();
