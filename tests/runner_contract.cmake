@@ -1,15 +1,6 @@
 # The headless runner's contract: exit statuses, messages naming the line or the file, identical
 # dumps for the same seed and script.
-function(expect_run want_rc want_text)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL want_rc)
-    message(FATAL_ERROR "'${ARGN}' exited ${rc}, wanted ${want_rc}\n${out}${err}")
-  endif()
-  if(NOT want_text STREQUAL "" AND NOT "${out}${err}" MATCHES "${want_text}")
-    message(FATAL_ERROR "'${ARGN}' did not say '${want_text}':\n${out}${err}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/support/expect_run.cmake")
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
