@@ -73,6 +73,9 @@ class sdl_renderer final : public renderer {
         // SDL draws it whole or not at all.
         bool uncut() const { return how == kind::quad || how == kind::line; }
     };
+    // The pixels a draw paints over whatever lies beneath (an opaque sprite or fill at full
+    // opacity), trimmed to those it surely reaches; empty when it lets anything through.
+    pixel_rect cover_of(const draw_call& c);
     // Where a sprite lands: SDL's destination rectangle, the origin inside it, the mirroring.
     struct placement {
         SDL_FRect dst;
