@@ -247,17 +247,7 @@ void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, d
             record(c);
             return;
         }
-        if (c.flip == 0 && w > 0 && h > 0 && w <= 65535 && h <= 65535 && dx >= 0 && dy >= 0 &&
-            dx + w <= screen_->w && dy + h <= screen_->h) {
-            c.how = draw_call::kind::scaled;
-            c.dx = dx;
-            c.dy = dy;
-            c.dw = w;
-            c.dh = h;
-            c.area = {dx, dy, dx + w, dy + h};
-            record(c);
-            return;
-        }
+        if (c.flip == 0 && record_scaled(c, dx, dy, w, h)) return;
     }
     c.how = draw_call::kind::turned;
     c.v[0] = x;
@@ -317,18 +307,26 @@ void sdl_renderer::draw_sprite_quad(const sprite& s, int frame, const point c[4]
         const float fw = static_cast<float>(c[1].x) - fx, fh = static_cast<float>(c[3].y) - fy;
         const int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
         const int dw = static_cast<int>(fw), dh = static_cast<int>(fh);
-        if (sx == frame * s.width && sw == s.width && fx >= 0 && fy >= 0 && dw > 0 && dh > 0 &&
-            dw <= 65535 && dh <= 65535 && dx + dw <= screen_->w && dy + dh <= screen_->h) {
-            d.how = draw_call::kind::scaled;
-            d.dx = dx;
-            d.dy = dy;
-            d.dw = dw;
-            d.dh = dh;
-            d.area = {dx, dy, dx + dw, dy + dh};
-        }
+        if (sx == frame * s.width && sw == s.width && fx >= 0 && fy >= 0 &&
+            record_scaled(d, dx, dy, dw, dh))
+            return;
     }
     record(d);
 }
+bool sdl_renderer::record_scaled(draw_call& c, int dx, int dy, int w, int h) {
+    if (w <= 0 || h <= 0 || w > 65535 || h > 65535 || dx < 0 || dy < 0 || dx + w > screen_->w ||
+        dy + h > screen_->h)
+        return false;
+    c.how = draw_call::kind::scaled;
+    c.dx = dx;
+    c.dy = dy;
+    c.dw = w;
+    c.dh = h;
+    c.area = {dx, dy, dx + w, dy + h};
+    record(c);
+    return true;
+}
+
 void sdl_renderer::record_span(draw_call::kind how, double x1, double y1, double x2, double y2,
                                color c, double alpha, int spare) {
     draw_call d;

@@ -85,6 +85,9 @@ class sdl_renderer final : public renderer {
     static placement place(const sprite& s, double x, double y, double xscale, double yscale);
     static Uint8 alpha8(double a); // an opacity as SDL's byte
     void record(draw_call c);
+    // Records `c` as a copy to the w x h rectangle at (dx, dy), when that lies inside the screen
+    // (false, recording nothing, otherwise).
+    bool record_scaled(draw_call& c, int dx, int dy, int w, int h);
     // A rectangle's fill or a line: two corners.
     void record_span(draw_call::kind how, double x1, double y1, double x2, double y2, color c,
                      double alpha, int spare);
