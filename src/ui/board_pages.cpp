@@ -17,8 +17,8 @@ namespace rf::board_pages {
 namespace {
 
 // From assets/palette.txt, so that the pages read as the panel they sit on.
-constexpr color rule{29, 37, 80};      // the achievements' rule between rows
-constexpr color ghost{44, 58, 120};    // a row still loading
+constexpr color rule{29, 37, 80};       // the achievements' rule between rows
+constexpr color ghost{44, 58, 120};     // a row still loading
 constexpr color ghost_lit{64, 85, 158}; // V: the shimmer running down the loading rows
 constexpr color dim_text{64, 85, 158};  // V: the periods not shown
 constexpr color me_band{44, 58, 120};   // v: behind the player's own row
@@ -36,7 +36,7 @@ constexpr std::array<board_info, boards> infos = {{
     {"steam_2", "TOTAL SCORE", value_kind::count},
     {"steam_3", "BEST TIME", value_kind::hundredths_best},
     {"steam_4", "TOTAL TIME", value_kind::hundredths_total},
-    {"steam_5", "BOTS DEACTIVATED", value_kind::count},
+    {"steam_5", "DEACTIVATIONS", value_kind::count},
     {"steam_6", "COINS COLLECTED", value_kind::count},
 }};
 constexpr std::array<const char*, periods> period_ids = {"all", "week", "day"};
@@ -66,8 +66,8 @@ void draw_entry(canvas& c, const row_layout& at, const board_entry& e, bool me, 
     const color text = me ? neon : white;
     c.draw_color = !me && e.rank >= 1 && e.rank <= 3 ? gold : text;
     c.h = halign::right;
-    draw_text_outline_simple(c, at.rank_right, text_y, string_thousands(static_cast<double>(e.rank)),
-                             black);
+    draw_text_outline_simple(c, at.rank_right, text_y,
+                             string_thousands(static_cast<double>(e.rank)), black);
     c.draw_color = text;
     const std::string value = value_text(at.kind, e.value);
     draw_text_outline_simple(c, at.right, text_y, value, black);
@@ -186,8 +186,8 @@ void draw_board(canvas& c, const board_source& src, int b, int period, std::int6
     const board_info& info = board(b);
     const double cx = std::round((left + right) / 2);
 
-    // The three periods as tabs, the one shown lit and underlined; the rule beneath fills as the
-    // page's time runs out, so that the turn of the page comes as no surprise.
+    // The three periods as tabs, the one shown lit; its underline fills as the page's time runs
+    // out, so that the turn of the page comes as no surprise.
     c.set_font("ui_smaller");
     c.v = valign::top;
     c.h = halign::center;
@@ -199,12 +199,14 @@ void draw_board(canvas& c, const board_source& src, int b, int period, std::int6
     }
     const double rule_y = top + 12;
     c.rect(left, rule_y, right, rule_y + 1, rule);
-    const double run = std::round((right - left) * std::clamp(double(shown) / length, 0.0, 1.0));
-    if (run >= 1) c.rect(left, rule_y, left + run, rule_y + 1, ghost_lit);
     const double tab_left = std::round(left + third * period) + 2;
     const double tab_right = std::round(left + third * (period + 1)) - 2;
-    c.rect(tab_left, rule_y - 1, tab_right, rule_y + 1, neon);
+    c.rect(tab_left, rule_y - 1, tab_right, rule_y + 1, ghost_lit);
+    const double run =
+        std::round((tab_right - tab_left) * std::clamp(double(shown) / length, 0.0, 1.0));
+    if (run >= 1) c.rect(tab_left, rule_y - 1, tab_left + run, rule_y + 1, neon);
 
+    // Every page has its rows where the others have them, from the top down.
     const double y0 = top + tabs_height;
     const double pitch = std::clamp(std::floor((bottom - y0) / slots), min_pitch, max_pitch);
     const std::optional<board_view> got = src.view(info.id, period_id(period));
@@ -215,7 +217,7 @@ void draw_board(canvas& c, const board_source& src, int b, int period, std::int6
                         {{"ui", "NO ANSWER FROM THE"},
                          {"ui", "SCORES SERVER"},
                          {"ui_smaller", "ASKED AGAIN EACH TIME THIS PAGE COMES UP"}},
-                        cx, std::round((y0 + bottom) / 2));
+                        cx, std::round(y0 + slots * pitch / 2));
             return;
         }
         // Rows still to come: grey bars where the ranks, names and values will stand, with a
@@ -244,7 +246,7 @@ void draw_board(canvas& c, const board_source& src, int b, int period, std::int6
 
     const board_view& v = *got;
     if (v.top.empty()) {
-        draw_notice(c, {{"ui", "NO SCORES HERE YET"}}, cx, std::round((y0 + bottom) / 2));
+        draw_notice(c, {{"ui", "NO SCORES HERE YET"}}, cx, std::round(y0 + slots * pitch / 2));
         return;
     }
 
@@ -279,8 +281,7 @@ void draw_board(canvas& c, const board_source& src, int b, int period, std::int6
         rank_w = std::max(rank_w, c.text_width(string_thousands(double(v.top[i].rank))));
     for (const board_entry& e : near)
         rank_w = std::max(rank_w, c.text_width(string_thousands(double(e.rank))));
-    const row_layout at{left, right, left + 2 + rank_w, left + 2 + rank_w + column_gap,
-                        info.kind};
+    const row_layout at{left, right, left + 2 + rank_w, left + 2 + rank_w + column_gap, info.kind};
 
     for (std::size_t i = 0; i < shown_top; ++i)
         draw_entry(c, at, v.top[i], v.has_me && same_entry(v.top[i], v.me),

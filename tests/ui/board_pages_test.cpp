@@ -4,6 +4,7 @@
 #include "frontend/runner/dump.hpp"
 #include "platform/sdl/software_screen.hpp"
 #include "platform/services.hpp"
+#include "replay/replay.hpp"
 #include "ui/achievements_screen.hpp"
 #include "ui/board_pages.hpp"
 #include "ui/btn_gamecenter.hpp"
@@ -282,15 +283,17 @@ TEST_F(board_pages_test, each_page_draws_its_own_board) {
     EXPECT_NE(r.find("ACHIEVEMENTS"), nullptr);
 }
 
-// The whole game's state, tick by tick, with boards and without, while each game's screen is
-// drawn every tick through its pages and then closed by a tap: the same instance, the same
-// fields, the same answer to the press. Under the keyboard profile too, where Escape closes it.
+// The game with boards and without, while each game's screen is drawn every tick through all
+// its pages and then closed: the replays' digest of every instance's fields and the generator
+// at every tick, and the state dump (the logs, the save, the sounds) now and then, agree. Under
+// the keyboard profile too, where Escape closes it.
 TEST_F(board_pages_test, the_game_plays_the_same_with_and_without_boards) {
     src.answers[{"steam_1", "all"}] = ranked(7, 50000);
-    src.answers[{"steam_5", "day"}] = ranked(30, 9000);
+    src.answers[{"steam_5", "day"}] = ranked(30, 90000);
     for (const char* profile : {"android", "windows"}) {
         SCOPED_TRACE(profile);
         std::vector<nlohmann::json> dumps[2];
+        std::vector<std::uint64_t> digests[2];
         for (int with = 0; with < 2; ++with) {
             start(with == 1, {.profile = profile});
             text_recorder r(*f->g);
@@ -298,7 +301,13 @@ TEST_F(board_pages_test, the_game_plays_the_same_with_and_without_boards) {
             for (int t = 0; t < bp::cycle_ticks + 60; ++t) {
                 f->g->tick();
                 f->g->draw(r);
+                digests[with].push_back(state_digest(*f->g));
                 if (t % 97 == 0) dumps[with].push_back(dump_state(*f->g));
+                if (with == 1 && t == bp::achievements_ticks + 30)
+                    shot(std::string(profile).append("_best_score"));
+                if (with == 1 && t == bp::achievements_ticks + 14 * bp::board_ticks + 30)
+                    shot(std::string(profile).append("_bots_today"));
+                if (with == 1 && t == 30) shot(std::string(profile).append("_achievements"));
             }
             if (std::string(profile) == "windows") {
                 f->g->queue_input({input_event::type::key_down, 0, 0, 0, key::escape});
@@ -308,9 +317,13 @@ TEST_F(board_pages_test, the_game_plays_the_same_with_and_without_boards) {
                 f->tap(10, f->g->cam.y + 10);
             }
             f->g->tick();
+            digests[with].push_back(state_digest(*f->g));
             dumps[with].push_back(dump_state(*f->g));
             EXPECT_EQ(f->g->world.first<achievements_screen>(), nullptr);
         }
+        ASSERT_EQ(digests[0].size(), digests[1].size());
+        for (std::size_t i = 0; i < digests[0].size(); ++i)
+            ASSERT_EQ(digests[0][i], digests[1][i]) << "tick " << i << " of the screen";
         ASSERT_EQ(dumps[0].size(), dumps[1].size());
         for (std::size_t i = 0; i < dumps[0].size(); ++i)
             ASSERT_EQ(dumps[0][i], dumps[1][i]) << "dump " << i;
