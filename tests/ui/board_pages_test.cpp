@@ -290,12 +290,19 @@ TEST_F(board_pages_test, each_page_draws_its_own_board) {
 TEST_F(board_pages_test, the_game_plays_the_same_with_and_without_boards) {
     src.answers[{"steam_1", "all"}] = ranked(7, 50000);
     src.answers[{"steam_5", "day"}] = ranked(30, 90000);
-    for (const char* profile : {"android", "windows"}) {
-        SCOPED_TRACE(profile);
+    const std::pair<const char*, testing::game_options> screens[] = {
+        {"16x9", {}},
+        {"windows", {.profile = "windows"}},
+        {"4x3", {.display_w = 1536, .display_h = 2048}},
+        {"20x9", {.display_w = 1080, .display_h = 2400}},
+    };
+    for (const auto& [screen, options] : screens) {
+        SCOPED_TRACE(screen);
+        const std::string profile(screen);
         std::vector<nlohmann::json> dumps[2];
         std::vector<std::uint64_t> digests[2];
         for (int with = 0; with < 2; ++with) {
-            start(with == 1, {.profile = profile});
+            start(with == 1, options);
             text_recorder r(*f->g);
             open();
             for (int t = 0; t < bp::cycle_ticks + 60; ++t) {
@@ -303,13 +310,12 @@ TEST_F(board_pages_test, the_game_plays_the_same_with_and_without_boards) {
                 f->g->draw(r);
                 digests[with].push_back(state_digest(*f->g));
                 if (t % 97 == 0) dumps[with].push_back(dump_state(*f->g));
-                if (with == 1 && t == bp::achievements_ticks + 30)
-                    shot(std::string(profile).append("_best_score"));
+                if (with == 1 && t == bp::achievements_ticks + 30) shot(profile + "_best_score");
                 if (with == 1 && t == bp::achievements_ticks + 14 * bp::board_ticks + 30)
-                    shot(std::string(profile).append("_bots_today"));
-                if (with == 1 && t == 30) shot(std::string(profile).append("_achievements"));
+                    shot(profile + "_bots_today");
+                if (with == 1 && t == 30) shot(profile + "_achievements");
             }
-            if (std::string(profile) == "windows") {
+            if (profile == "windows") {
                 f->g->queue_input({input_event::type::key_down, 0, 0, 0, key::escape});
                 f->g->tick();
                 f->g->queue_input({input_event::type::key_up, 0, 0, 0, key::escape});
