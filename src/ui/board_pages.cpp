@@ -43,8 +43,7 @@ constexpr std::array<const char*, periods> period_ids = {"all", "week", "day"};
 constexpr std::array<const char*, periods> period_titles = {"ALL TIME", "THIS WEEK", "TODAY"};
 
 std::string two_digits(std::int64_t n) {
-    std::string s = std::to_string(n);
-    return s.size() < 2 ? "0" + s : s;
+    return n < 10 ? std::string("0").append(std::to_string(n)) : std::to_string(n);
 }
 
 bool same_entry(const board_entry& a, const board_entry& b) {

@@ -197,6 +197,10 @@ TEST_F(board_pages_test, each_page_draws_its_own_board) {
     src.answers[{"steam_2", "all"}] = board_view{};
     src.answers[{"steam_3", "all"}] = ranked(5, 30000);
     src.answers[{"steam_4", "all"}] = ranked(12, 9000000);
+    board_view without_me = ranked(12, 8000);
+    without_me.around.clear();
+    without_me.has_me = false;
+    src.answers[{"steam_6", "all"}] = without_me;
     start(true);
     open();
     const std::int64_t opened = f->g->tick_count - 2; // the screen came with the tap's press
@@ -277,6 +281,13 @@ TEST_F(board_pages_test, each_page_draws_its_own_board) {
     EXPECT_NE(r.find("24:59:50"), nullptr) << "rank 1: 8,999,000 hundredths";
     shot("total_time");
 
+    at(bp::achievements_ticks + 15 * bp::board_ticks + 30);
+    EXPECT_EQ(src.viewed, (std::vector<key_pair>{{"steam_6", "all"}}));
+    EXPECT_NE(r.find("COINS COLLECTED"), nullptr);
+    EXPECT_NE(r.find("YOUR SCORE IS NOT ON THIS BOARD YET"), nullptr);
+    for (const drawn_text& d : r.texts)
+        EXPECT_FALSE(d.tint == neon) << d.text << ": nothing is the player's";
+
     // After the last board the cycle starts again with the achievements.
     at(bp::cycle_ticks + 30);
     EXPECT_TRUE(src.viewed.empty());
@@ -310,10 +321,11 @@ TEST_F(board_pages_test, the_game_plays_the_same_with_and_without_boards) {
                 f->g->draw(r);
                 digests[with].push_back(state_digest(*f->g));
                 if (t % 97 == 0) dumps[with].push_back(dump_state(*f->g));
-                if (with == 1 && t == bp::achievements_ticks + 30) shot(profile + "_best_score");
+                if (with == 1 && t == bp::achievements_ticks + 30)
+                    shot(std::string(profile).append("_best_score"));
                 if (with == 1 && t == bp::achievements_ticks + 14 * bp::board_ticks + 30)
-                    shot(profile + "_bots_today");
-                if (with == 1 && t == 30) shot(profile + "_achievements");
+                    shot(std::string(profile).append("_bots_today"));
+                if (with == 1 && t == 30) shot(std::string(profile).append("_achievements"));
             }
             if (profile == "windows") {
                 f->g->queue_input({input_event::type::key_down, 0, 0, 0, key::escape});
