@@ -116,6 +116,7 @@
       a.id = 'replay-link';
       a.href = link;
       a.textContent = link;
+      a.style.cssText = 'display: block; color: #aac4ff; overflow-wrap: anywhere; max-height: 4.2em; overflow: hidden;';
       message.appendChild(document.createElement('br'));
       message.appendChild(a);
     };
