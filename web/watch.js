@@ -169,8 +169,10 @@
       speed.textContent = Math.abs(state || 1) + '\u00d7';
     };
     show(1);
-    pause.addEventListener('click', function () { show(call(1)); });
-    speed.addEventListener('click', function () { show(call(2)); });
+    // The keys go back to the game after a press (space would press the button again).
+    var back = function () { var c = document.getElementById('canvas'); if (c) c.focus(); };
+    pause.addEventListener('click', function () { show(call(1)); back(); });
+    speed.addEventListener('click', function () { show(call(2)); back(); });
     leave.addEventListener('click', function () { location.replace(location.pathname); });
     ['pointerdown', 'pointerup', 'mousedown', 'mouseup', 'touchstart', 'touchend', 'keydown', 'keyup'].forEach(function (type) {
       bar.addEventListener(type, function (ev) { ev.stopPropagation(); });

@@ -101,6 +101,7 @@ test('a round played by touch is kept as a replay, which the native game verifie
   // rounds stay as they were.
   while (await page.evaluate(() => window.rivetfall.saving())) await new Promise((r) => setTimeout(r, 50));
   const before = await storedSave(page);
+  const saved = (await s.dump(page)).save;
   assert.ok(before.some((k) => k.startsWith('/save/rivetfall.vk ')) && before.some((k) => k.startsWith('/save/replays/')),
     `the save and the round are stored: ${before}`);
   await page.goto(link, { waitUntil: 'load' });
@@ -110,6 +111,11 @@ test('a round played by touch is kept as a replay, which the native game verifie
   assert.equal(w.control_game.points, d.control_game.points);
   assert.equal(w.page.watch, 8);
   assert.deepEqual(await storedSave(page), before);
+  // Escape leaves for the title, whose game has the player's save again.
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.keyboard.press('Escape')]);
+  assert.equal(new URL(page.url()).search, '');
+  await page.evaluate(() => window.rivetfall.ready);
+  assert.deepEqual((await s.dump(page)).save, saved);
   assert.deepEqual(page.problems, []);
   await context.close();
 });
