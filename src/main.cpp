@@ -47,7 +47,7 @@ int run(int argc, char** argv) {
         return rf::audio::export_sounds(o.export_sounds, rf::game_assets());
     if (!o.replay.empty() && o.headless) return rf::verify_replay(o.replay, stdout);
 #ifdef RF_PAGE_OPTIONS
-    // The page keeps every round it plays, beside its save (watching one keeps nothing).
+    // The page keeps its round as a replay beside its save (watching one keeps nothing).
     const bool record = o.replay.empty();
 #else
     if (o.record && !o.headless) {
