@@ -18,8 +18,9 @@ window_session::window_session(game& gm, autoplay* ap, SDL_Window* window, SDL_R
 
 namespace {
 
-// A watched replay's events: the window's own and the watch's keys; nothing reaches the game,
-// whose input is the replay's (a focus lost would pause it where the round did not pause).
+// A watched replay's events: the window's own keys (M, F11, Alt+Enter) and the watch's. Nothing
+// reaches the game, whose input is the replay's (a focus lost would pause it where the round did
+// not pause).
 event_outcome watch_event(window_session& s, const SDL_Event& ev) {
     event_outcome out;
     replay_watch& w = *s.watch;
@@ -34,6 +35,12 @@ event_outcome watch_event(window_session& s, const SDL_Event& ev) {
     if (tap) w.toggle_pause();
     if (tap || (ev.type == SDL_KEYDOWN && !ev.key.repeat)) s.redraw = true; // the mark, at once
     if (ev.type != SDL_KEYDOWN || ev.key.repeat) return out;
+    if (ev.key.keysym.sym == SDLK_F11 ||
+        (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
+        const bool fs = SDL_GetWindowFlags(s.win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(s.win, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return out;
+    }
     switch (ev.key.keysym.sym) {
     case SDLK_SPACE:
         w.toggle_pause();
