@@ -52,7 +52,8 @@ int run(int argc, char** argv) {
         return rf::verify_replay(o.replay, stdout);
     }
     if (o.record && !o.headless) {
-        std::fprintf(stderr, "rivetfall: --record needs --headless\n");
+        std::fprintf(stderr,
+                     "rivetfall: --record needs --headless (the window keeps every round)\n");
         return 2;
     }
 #endif
@@ -155,24 +156,16 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "rivetfall: cannot write the analytics log %s\n", err.c_str());
         return 2;
     }
-    // The first round as a replay: from the launch, with the save as it stood then. A script
-    // that writes fields or builds scenes plays no round a player could.
+    // Every round as a replay, each from the room start that leads to it: always in the window,
+    // headless when asked. A script that writes fields or builds scenes plays no round a player
+    // could.
     std::unique_ptr<rf::replay_recorder> recorder;
 #ifndef RF_PAGE_OPTIONS
-    if (o.record) {
-        const std::string save_path = g.save.path_for("rivetfall");
-        rf::file_read saved = rf::read_file_bounded(save_path, rf::ini_store::size_limit);
-        if (saved.result == rf::file_read::outcome::unreadable) {
-            std::fprintf(stderr,
-                         "rivetfall: no replay is kept: the save %s could not be read (%s)\n",
-                         save_path.c_str(), saved.why.c_str());
-        } else {
-            recorder = std::make_unique<rf::replay_recorder>(
-                g, eo, std::move(saved.bytes),
-                (std::filesystem::path(o.save_dir) / "replays").string(), o.autoplay);
-            for (const auto& c : script)
-                if (c.name == "set" || c.name == "create") recorder->spoil();
-        }
+    if (o.record || !o.headless) {
+        recorder = std::make_unique<rf::replay_recorder>(
+            g, eo, (std::filesystem::path(o.save_dir) / "replays").string(), o.autoplay);
+        for (const auto& c : script)
+            if (c.name == "set" || c.name == "create") recorder->spoil();
     }
 #endif
     g.start();
@@ -197,8 +190,10 @@ int run(int argc, char** argv) {
         status = rf::run_window(g, o, scale, ap);
 #endif
     }
-    if (recorder && !recorder->finish(&err)) {
-        std::fprintf(stderr, "rivetfall: %s\n", err.c_str());
+    // A replay the window could not keep has been told of already, and costs the player nothing
+    // more; the runner asked for its replays, so one lost fails the run.
+    if (recorder && !recorder->finish(&err) && o.headless) {
+        if (!err.empty()) std::fprintf(stderr, "rivetfall: %s\n", err.c_str());
         if (status == 0) status = 2;
     }
     recorder.reset();

@@ -8,8 +8,21 @@ namespace rf {
 
 class random_source {
   public:
-    explicit random_source(std::uint64_t seed = 0) : gen_(seed) {}
-    void seed(std::uint64_t s) { gen_.seed(s); }
+    explicit random_source(std::uint64_t seed = 0) : gen_(seed), seed_(seed) {}
+    void seed(std::uint64_t s) {
+        gen_.seed(s);
+        seed_ = s;
+        draws_ = 0;
+    }
+    // The generator's whole state is its seed and the draws since: a replay that starts in the
+    // middle of a run carries both and puts the generator back with restore.
+    std::uint64_t seeded_with() const { return seed_; }
+    std::uint64_t draws() const { return draws_; }
+    void restore(std::uint64_t seed, std::uint64_t draws) {
+        this->seed(seed);
+        gen_.discard(draws);
+        draws_ = draws;
+    }
 
     // A uniformly random real in [a, b).
     double range(double a, double b) { return a + (b - a) * unit(); }
@@ -28,8 +41,12 @@ class random_source {
 
   private:
     // 53 random bits scaled into [0, 1): the same on every platform, unlike the std distributions.
-    double unit() { return static_cast<double>(gen_() >> 11) * 0x1.0p-53; }
+    double unit() {
+        ++draws_;
+        return static_cast<double>(gen_() >> 11) * 0x1.0p-53;
+    }
     std::mt19937_64 gen_;
+    std::uint64_t seed_ = 0, draws_ = 0;
 };
 
 } // namespace rf

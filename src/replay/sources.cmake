@@ -2,4 +2,5 @@
 # service links this with the simulation, no front end).
 list(APPEND RF_SIM_SOURCES
   ${CMAKE_SOURCE_DIR}/src/replay/replay.cpp
+  ${CMAKE_SOURCE_DIR}/src/replay/replay_folder.cpp
 )

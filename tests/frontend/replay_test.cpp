@@ -2,8 +2,11 @@
 // and a replay that was changed in any way that matters is caught and said so.
 #include "replay/replay.hpp"
 
+#include "director/control_game.hpp"
+#include "frontend/autoplay/autoplay.hpp"
 #include "kinds.hpp"
 #include "platform/mixer_backend.hpp"
+#include "platform/num.hpp"
 #include "support/test_game.hpp"
 #include "support/whole_file.hpp"
 #include "world/game.hpp"
@@ -35,9 +38,8 @@ std::string record_round(const fs::path& dir) {
     mixer_backend sound;
     sound.load(g.options.content);
     g.sound.set_backend(&sound);
-    auto recorder = std::make_unique<replay_recorder>(g, eo, "[currency]\ncoins=7\n",
-                                                      (dir / "replays").string(), false);
-    g.save.ini.load_detached("[currency]\ncoins=7\n"); // the recorder saw this save at launch
+    auto recorder = std::make_unique<replay_recorder>(g, eo, (dir / "replays").string(), false);
+    g.save.ini.load_detached("[currency]\ncoins=7\n"); // the save as the game holds it
     g.start();
     auto tap = [&](double x, double y) {
         g.queue_input({input_event::type::pointer_down, 0, x, y, key::count});
@@ -135,6 +137,83 @@ TEST(Replay, ARoundPlaysAgainToTheSameStateAndAnyChangeThatMattersIsCaught) {
         verdict v = verify(dir.path, bad);
         EXPECT_EQ(v.status, 2);
         EXPECT_TRUE(v.line.is_null());
+    }
+}
+
+// Two rounds in one run, the second from the restart on the game-over panel: each is kept, each
+// plays again to its own results, and the second starts where the run stood then.
+TEST(Replay, EveryRoundIsKeptAndARoundFromARestartPlaysAgainFromItsStartingState) {
+    testing::temp_dir dir;
+    engine_options eo;
+    eo.system.name = "android";
+    eo.seed = 11;
+    eo.save_dir = dir.path.string();
+    std::vector<double> results;
+    std::vector<std::string> names;
+    {
+        game g(eo);
+        register_all_kinds(g);
+        std::string err;
+        ASSERT_TRUE(g.load(&err)) << err;
+        mixer_backend sound;
+        sound.load(g.options.content);
+        g.sound.set_backend(&sound);
+        g.save.ini.load_detached("[currency]\ncoins=3\n");
+        replay_recorder recorder(g, eo, (dir.path / "replays").string(), true);
+        g.start();
+        autoplay player;
+        // The second round's results are in once its game-over panel has stood for a tick.
+        for (int i = 0; i < 400000 && recorder.kept().size() < 2; ++i) {
+            player.before_tick(g);
+            g.tick();
+            if (recorder.kept().size() > results.size()) results.push_back(g.round()->points);
+        }
+        ASSERT_EQ(recorder.kept().size(), 2u);
+        EXPECT_TRUE(recorder.finish(&err)) << err;
+        names = recorder.kept();
+        g.sound.set_backend(nullptr);
+    }
+    ASSERT_EQ(results.size(), 2u);
+    std::vector<replay::file> files;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string bytes = test::slurp(dir.path / "replays" / names[i]);
+        verdict v = verify(dir.path, bytes);
+        EXPECT_EQ(v.status, 0) << names[i] << " " << v.line;
+        EXPECT_EQ(v.line["points"], results[i]);
+        auto f = replay::read_file(bytes, nullptr);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->header["from"], "room start");
+        EXPECT_EQ(f->header["autoplay"], true);
+        files.push_back(std::move(*f));
+    }
+    // The round after the restart counts its ticks from its room start, far into the run.
+    EXPECT_GT(files[1].header["start_tick"].get<std::int64_t>(),
+              files[0].header["start_tick"].get<std::int64_t>() + files[0].b.ticks);
+    EXPECT_EQ(files[0].header["start_tick"], 0);
+
+    // A lasting value that did not come back as it was is caught at the start, by the digest.
+    const std::string second = test::slurp(dir.path / "replays" / names[1]);
+    const std::vector<std::function<void(nlohmann::json&)>> damage = {
+        [](nlohmann::json& s) { s["draws"] = s["draws"].get<std::uint64_t>() + 1; },
+        [](nlohmann::json& s) {
+            for (auto& f : s["globals"])
+                if (f[0] == "coins") f[1] = num::bits(num::from_bits(f[1]) + 1);
+        },
+        [](nlohmann::json& s) {
+            for (auto& p : s["persistent"])
+                if (p["kind"] == "control_game")
+                    for (auto& f : p["fields"])
+                        if (f[0] == "hasBeenPlayedOnce") f[1] = 0;
+        },
+    };
+    for (std::size_t i = 0; i < damage.size(); ++i) {
+        verdict v = verify(dir.path, rewrite(second, [&](replay::file& r) {
+                               nlohmann::json s = nlohmann::json::parse(r.b.start);
+                               damage[i](s);
+                               r.b.start = s.dump();
+                           }));
+        EXPECT_EQ(v.status, 1) << "damage " << i << " " << v.line;
+        EXPECT_EQ(v.line["tick"], 0) << "damage " << i;
     }
 }
 
