@@ -68,15 +68,17 @@ void prune(const std::string& dir, const std::set<std::string>& unpruned) {
     // The names start with their time, YYYYMMDD-HHMMSS, and then the run's tick: in order.
     std::sort(names.begin(), names.end());
     std::set<std::string> stays(unpruned);
-    for (std::size_t i = names.size() > replays_kept_newest ? names.size() - replays_kept_newest : 0;
+    for (std::size_t i = names.size() > replays_kept_newest ? names.size() - replays_kept_newest
+                                                            : 0;
          i < names.size(); ++i)
         stays.insert(names[i]);
     std::vector<std::pair<double, std::string>> by_points;
     for (const std::string& n : names)
         by_points.emplace_back(points_of(fs::path(dir) / n), n);
     // The most points first; of equals, the newer.
-    std::sort(by_points.begin(), by_points.end(),
-              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second > b.second; });
+    std::sort(by_points.begin(), by_points.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second > b.second;
+    });
     for (std::size_t i = 0; i < by_points.size() && i < replays_kept_best; ++i)
         stays.insert(by_points[i].second);
     for (const std::string& n : names)
@@ -107,8 +109,8 @@ struct replay_folder::shared {
         }
         ++st.failed;
         if (!st.first_failure.empty()) return;
-        st.first_failure = "the replay " + j.name + " could not be kept in " + dir + ": " +
-                           std::strerror(e);
+        st.first_failure =
+            "the replay " + j.name + " could not be kept in " + dir + ": " + std::strerror(e);
         std::fprintf(stderr, "rivetfall: %s\n", st.first_failure.c_str());
     }
 #if !defined(RF_BROWSER)
