@@ -4,11 +4,13 @@
 
 #include "director/control_game.hpp"
 #include "frontend/autoplay/autoplay.hpp"
+#include "frontend/focus.hpp"
 #include "kinds.hpp"
 #include "platform/mixer_backend.hpp"
 #include "platform/num.hpp"
 #include "support/test_game.hpp"
 #include "support/whole_file.hpp"
+#include "ui/btn_p_resume.hpp"
 #include "world/game.hpp"
 #include "world/round_state.hpp"
 
@@ -24,8 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Plays a round by touch as a player who does not fight back would: play, the tutorial's tap,
-// one finger resting below the roof; the round ends when a baddie gets past the spent fence.
-// Returns the replay kept of it.
+// one finger resting below the roof, the focus lost for a while (the round pauses; the resume
+// button goes on) and the games service gone; the round ends when a baddie gets past the spent
+// fence. Returns the replay kept of it.
 std::string record_round(const fs::path& dir) {
     engine_options eo;
     eo.system.name = "android";
@@ -54,6 +57,19 @@ std::string record_round(const fs::path& dir) {
     tap(160, 60);
     g.queue_input({input_event::type::pointer_down, 1, 100, 300, key::count});
     g.queue_input({input_event::type::pointer_move, 1, 120.125, 300, key::count});
+    testing::run_ticks(g, 200);
+    EXPECT_TRUE(request_focus_pause(g));
+    g.post_outside(outside::games_service_unavailable);
+    EXPECT_TRUE(g.games.available()) << "an outside answer waits for the tick";
+    testing::run_ticks(g, 120);
+    EXPECT_FALSE(g.games.available());
+    EXPECT_EQ(g.round()->pause, 1);
+    if (auto* resume = g.world.first<btn_p_resume>()) {
+        const box b = resume->collision_box();
+        tap((b.left + b.right) / 2 - g.cam.x, (b.top + b.bottom) / 2 - g.cam.y);
+    }
+    testing::run_ticks(g, 60);
+    EXPECT_EQ(g.round()->pause, 0) << "the resume button";
     for (int i = 0; i < 36000 && !g.round()->state.is(game_state::game_over); ++i)
         g.tick();
     EXPECT_TRUE(g.round()->state.is(game_state::game_over));
@@ -118,6 +134,15 @@ TEST(Replay, ARoundPlaysAgainToTheSameStateAndAnyChangeThatMattersIsCaught) {
     ASSERT_TRUE(late.line["tick"].is_number());
     EXPECT_EQ(late.line["tick"].get<int>() % replay_digest_every, 0);
     EXPECT_NE(late.line["reason"].get<std::string>().find("differs at tick"), std::string::npos);
+
+    // The focus lost is an input of the round's: without it the round does not pause.
+    verdict unfocused = verify(dir.path, rewrite(kept, [](replay::file& r) {
+                                   std::erase_if(r.b.events, [](const replay::event& e) {
+                                       return e.in.kind == input_event::type::outside &&
+                                              e.in.slot == static_cast<int>(outside::focus_lost);
+                                   });
+                               }));
+    EXPECT_EQ(unfocused.status, 1) << unfocused.line;
 
     // A header that claims more points, or another seed, is refuted by playing it.
     verdict raised = verify(
