@@ -8,15 +8,14 @@ namespace rf {
 
 class random_source {
   public:
-    explicit random_source(std::uint64_t seed = 0) : gen_(seed), seed_(seed) {}
+    explicit random_source(std::uint64_t seed = 0) : gen_(seed) {}
     void seed(std::uint64_t s) {
         gen_.seed(s);
-        seed_ = s;
         draws_ = 0;
     }
     // The generator's whole state is its seed and the draws since: a replay that starts in the
-    // middle of a run carries both and puts the generator back with restore.
-    std::uint64_t seeded_with() const { return seed_; }
+    // middle of a run carries the draws (its header the seed) and puts the generator back with
+    // restore.
     std::uint64_t draws() const { return draws_; }
     void restore(std::uint64_t seed, std::uint64_t draws) {
         this->seed(seed);
@@ -46,7 +45,7 @@ class random_source {
         return static_cast<double>(gen_() >> 11) * 0x1.0p-53;
     }
     std::mt19937_64 gen_;
-    std::uint64_t seed_ = 0, draws_ = 0;
+    std::uint64_t draws_ = 0;
 };
 
 } // namespace rf

@@ -32,8 +32,9 @@ std::uint64_t state_digest(game& g);
 // The state a round starts from when it starts at a room start: everything that outlives the
 // room's restart (the director's lasting fields and timers, the music controller's, the globals,
 // the roster and achievement tables, the tick, the next instance id, the input held, the mixer's
-// voices, the generator's seed and draws, the services' answers, the camera, and the save's text
-// as it stands in memory), as one JSON text. Taken just before the room starts.
+// voices, the generator's draws (its seed is the header's), the services' answers, the camera,
+// and the save's text as it stands in memory), as one JSON text. Taken just before the room
+// starts.
 std::string room_start_state(game& g);
 // Puts that state back into `g` (a game started from the same header) and starts the room as it
 // started then; false, with *why, when the state does not fit this game.
