@@ -97,6 +97,14 @@ bool round_over(game& g) {
     return r && r->state.is(game_state::game_over);
 }
 
+// The round's end: the game-over panel opening after the room start. A restart from the panel
+// starts the room with the panel's state still standing until the director's next step.
+// `played` is kept by the caller from the room start on.
+bool round_ended(game& g, bool& played) {
+    if (!round_over(g)) played = true;
+    return played && round_over(g);
+}
+
 std::string utc_stamp() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
@@ -474,6 +482,7 @@ replay_recorder::~replay_recorder() {
 void replay_recorder::room_starts() {
     // A round in progress that reaches another room start (the back button) is not kept.
     recording_ = true;
+    played_ = false;
     start_tick_ = g_.tick_count;
     first_digest_ = g_.ticking();
     body_ = {};
@@ -486,7 +495,7 @@ void replay_recorder::after_tick(std::int64_t tick) {
     if (at == 0 && !first_digest_) return; // not reached: a launch's room start is out of a tick
     if (at % replay_digest_every == 0)
         body_.digests.push_back({static_cast<std::uint32_t>(at), state_digest(g_)});
-    if (!round_over(g_)) return;
+    if (!round_ended(g_, played_)) return;
     recording_ = false;
     if (!spoiled_) write(tick);
 }
@@ -590,6 +599,7 @@ int verify_replay(const std::string& path, std::FILE* out) {
     std::size_t next_event = 0, next_digest = 0;
     std::optional<std::uint32_t> differs_at;
     std::string reason;
+    bool played = false;
     if (!b.digests.empty() && b.digests.front().tick == 0) {
         if (b.digests.front().value != state_digest(g)) {
             differs_at = 0;
@@ -610,7 +620,7 @@ int verify_replay(const std::string& path, std::FILE* out) {
             }
             ++next_digest;
         }
-        if (round_over(g) && tick < b.ticks) {
+        if (round_ended(g, played) && tick < b.ticks) {
             reason = "the round ended at tick " + std::to_string(tick) + ", not at " +
                      std::to_string(b.ticks);
             break;
@@ -618,7 +628,7 @@ int verify_replay(const std::string& path, std::FILE* out) {
     }
     const round_state* rs = g.round();
     const round_results got = rs ? results_of(*rs) : round_results{};
-    if (reason.empty() && !round_over(g)) reason = "the round did not end where it claims";
+    if (reason.empty() && !round_ended(g, played)) reason = "the round did not end where it claims";
     if (reason.empty()) {
         const nlohmann::json claimed = h.value("results", nlohmann::json::object());
         const nlohmann::json played = results_json(got);

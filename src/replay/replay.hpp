@@ -81,6 +81,7 @@ class replay_recorder {
     std::int64_t start_tick_ = 0; // the engine's tick at the room start
     bool recording_ = false;      // a room start was seen and its round has not ended
     bool first_digest_ = false;   // the room started inside a tick: its end is the first digest
+    bool played_ = false;         // a tick since the room start ended out of the game-over panel
     bool spoiled_ = false;
     std::set<std::string> unpruned_;
     std::vector<std::string> kept_;

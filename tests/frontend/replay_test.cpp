@@ -166,7 +166,9 @@ TEST(Replay, ARoundPlaysAgainToTheSameStateAndAnyChangeThatMattersIsCaught) {
 }
 
 // Two rounds in one run, the second from the restart on the game-over panel: each is kept, each
-// plays again to its own results, and the second starts where the run stood then.
+// plays again to its own results, and the second starts where the run stood then. The autoplayer
+// taps the buttons and the tutorial and plays the first minute of each round; then its fingers
+// rest, and the spent fence ends the round (an autoplayed round lasts a quarter of an hour).
 TEST(Replay, EveryRoundIsKeptAndARoundFromARestartPlaysAgainFromItsStartingState) {
     testing::temp_dir dir;
     engine_options eo;
@@ -188,8 +190,14 @@ TEST(Replay, EveryRoundIsKeptAndARoundFromARestartPlaysAgainFromItsStartingState
         g.start();
         autoplay player;
         // The second round's results are in once its game-over panel has stood for a tick.
-        for (int i = 0; i < 400000 && recorder.kept().size() < 2; ++i) {
-            player.before_tick(g);
+        std::int64_t round_from = -1;
+        for (int i = 0; i < 100000 && recorder.kept().size() < 2; ++i) {
+            const round_state& d = *g.round();
+            const bool in_round =
+                d.state.is(game_state::tutorial) || d.state.is(game_state::in_game);
+            if (!in_round) round_from = -1;
+            if (in_round && round_from < 0) round_from = g.tick_count;
+            if (!in_round || g.tick_count - round_from < 3600) player.before_tick(g);
             g.tick();
             if (recorder.kept().size() > results.size()) results.push_back(g.round()->points);
         }
@@ -211,7 +219,9 @@ TEST(Replay, EveryRoundIsKeptAndARoundFromARestartPlaysAgainFromItsStartingState
         EXPECT_EQ(f->header["autoplay"], true);
         files.push_back(std::move(*f));
     }
-    // The round after the restart counts its ticks from its room start, far into the run.
+    // The round after the restart counts its ticks from its room start, far into the run, and
+    // is a round: the game-over panel still up at the restart's tick ends nothing.
+    EXPECT_GT(files[1].b.ticks, 3600u);
     EXPECT_GT(files[1].header["start_tick"].get<std::int64_t>(),
               files[0].header["start_tick"].get<std::int64_t>() + files[0].b.ticks);
     EXPECT_EQ(files[0].header["start_tick"], 0);
