@@ -51,10 +51,12 @@ int run(int argc, char** argv) {
     const bool record = o.replay.empty();
 #else
     if (o.record && !o.headless) {
-        std::fprintf(stderr, "rivetfall: --record needs --headless\n");
+        std::fprintf(stderr,
+                     "rivetfall: --record needs --headless (the window keeps every round)\n");
         return 2;
     }
-    const bool record = o.record;
+    // The window keeps every round; the runner those it is asked to. Watching keeps nothing.
+    const bool record = (o.record || !o.headless) && o.replay.empty();
 #endif
     // A replay without --headless is watched: the game is made as it was recorded, on the
     // replay's save in memory.
@@ -177,23 +179,15 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "rivetfall: cannot write the analytics log %s\n", err.c_str());
         return 2;
     }
-    // The first round as a replay: from the launch, with the save as it stood then. A script
-    // that writes fields or builds scenes plays no round a player could.
+    // Every round as a replay, each from the room start that leads to it: always in the window,
+    // headless when asked. A script that writes fields or builds scenes plays no round a player
+    // could.
     std::unique_ptr<rf::replay_recorder> recorder;
     if (record) {
-        const std::string save_path = g.save.path_for("rivetfall");
-        rf::file_read saved = rf::read_file_bounded(save_path, rf::ini_store::size_limit);
-        if (saved.result == rf::file_read::outcome::unreadable) {
-            std::fprintf(stderr,
-                         "rivetfall: no replay is kept: the save %s could not be read (%s)\n",
-                         save_path.c_str(), saved.why.c_str());
-        } else {
-            recorder = std::make_unique<rf::replay_recorder>(
-                g, eo, std::move(saved.bytes),
-                (std::filesystem::path(o.save_dir) / "replays").string(), o.autoplay);
-            for (const auto& c : script)
-                if (c.name == "set" || c.name == "create") recorder->spoil();
-        }
+        recorder = std::make_unique<rf::replay_recorder>(
+            g, eo, (std::filesystem::path(o.save_dir) / "replays").string(), o.autoplay);
+        for (const auto& c : script)
+            if (c.name == "set" || c.name == "create") recorder->spoil();
     }
     if (watch) watch->prepare(g);
     g.start();
@@ -219,8 +213,10 @@ int run(int argc, char** argv) {
         status = rf::run_window(g, o, scale, ap, watch ? &*watch : nullptr);
 #endif
     }
-    if (recorder && !recorder->finish(&err)) {
-        std::fprintf(stderr, "rivetfall: %s\n", err.c_str());
+    // A replay the window could not keep has been told of already, and costs the player nothing
+    // more; the runner asked for its replays, so one lost fails the run.
+    if (recorder && !recorder->finish(&err) && o.headless) {
+        if (!err.empty()) std::fprintf(stderr, "rivetfall: %s\n", err.c_str());
         if (status == 0) status = 2;
     }
     recorder.reset();

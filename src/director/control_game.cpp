@@ -2,6 +2,7 @@
 #include "director/control_game.hpp"
 
 #include "director/control_audio.hpp"
+#include "director/focus_pause.hpp"
 #include "player/roster.hpp"
 #include "records/achievements.hpp"
 #include "records/characters.hpp"
@@ -142,6 +143,10 @@ void control_game::on_room_start() {
         // The logo, the four title buttons and the shop's three; the logo and title buttons show.
         ui_room_setup_title(gm);
     }
+}
+
+void control_game::on_focus_lost() {
+    rf_focus_pause(g());
 }
 
 void control_game::fields(field_visitor& v) {

@@ -28,6 +28,7 @@ class control_game : public instance, public round_owner {
     round_state& round() { return *round_; }
     const round_state& round() const { return *round_; }
     round_state* owned_round() override { return round_ ? &*round_ : nullptr; }
+    void on_focus_lost() override;
 
     // Start-up pieces, in the order the start-up sequence calls them.
     void define_platform();

@@ -111,7 +111,8 @@ int parse_options(int argc, char** argv, run_options& o) {
     app.add_flag("--autoplay", o.autoplay,
                  "Let the game play itself through its own controls (headless: a report at exit)");
     app.add_flag("--record", o.record,
-                 "Headless: keep the first round as a replay in replays/ in the save folder");
+                 "Headless: keep every round as a replay in replays/ in the save folder (the "
+                 "window always does)");
     app.add_option("--replay", o.replay,
                    "Watch this replay in the window (space pauses, the right arrow steps the "
                    "speed, Escape leaves); headless: play it again, check it and print the "

@@ -30,8 +30,8 @@ struct run_options {
     int music_volume = 100;
     int sfx_volume = 100;
     bool autoplay = false; // the game plays itself through its controls
-    bool record = false; // headless: keep the first round as a replay in the save folder's replays/
-    std::string replay;  // headless: play this replay again and check it
+    bool record = false;   // headless: keep every round as a replay in the save folder's replays/
+    std::string replay;    // headless: play this replay again and check it
 };
 
 // Parses the command line. Returns -1 to go on, or the exit status to leave with at once

@@ -45,6 +45,7 @@ bool engine::load_room(const std::string& name, std::string* error) {
 
 void engine::goto_room(const std::string& name) {
     auto it = rooms_.find(name);
+    if (room_start_log) room_start_log();
     world.enter(it == rooms_.end() ? nullptr : &it->second);
 }
 
@@ -60,6 +61,13 @@ void engine::apply_input() {
         input_event e = pending_.front();
         pending_.pop_front();
         if (input_log) input_log(tick_count, e);
+        if (e.kind == input_event::type::outside) {
+            const auto what = static_cast<outside>(e.slot);
+            if (what == outside::focus_lost) focus_lost();
+            if (what == outside::games_service_available) games.set_available(true);
+            if (what == outside::games_service_unavailable) games.set_available(false);
+            continue;
+        }
         if (e.kind == input_event::type::key_down || e.kind == input_event::type::key_up) {
             if (e.k == key::count) continue;
             int k = static_cast<int>(e.k);
@@ -98,6 +106,7 @@ void engine::apply_input() {
 }
 
 void engine::tick() {
+    ticking_ = true;
     ++tick_count;
     apply_input();
 
@@ -193,8 +202,12 @@ void engine::tick() {
     run_view_and_animation();
     world.sweep();
 
-    if (world.restart_requested()) world.carry_out_restart();
+    if (world.restart_requested()) {
+        if (room_start_log) room_start_log();
+        world.carry_out_restart();
+    }
     if (sound.backend()) sound.backend()->advance_tick();
+    ticking_ = false;
     if (tick_log) tick_log(tick_count);
 }
 

@@ -58,10 +58,37 @@ class engine {
 
     // Input changes delivered by a front end; they take effect in the next tick that runs.
     void queue_input(const input_event& e) { pending_.push_back(e); }
+    // What a front end hears from outside (the focus lost, the games service coming and going):
+    // queued like the player's input and applied by the next tick's input, never in between, so
+    // that a replay holds it and a tick sees one answer throughout. The one way in for a network
+    // client's news as well: post it from the game's thread, between ticks.
+    void post_outside(outside what) {
+        pending_.push_back({input_event::type::outside, static_cast<int>(what), 0, 0, key::count});
+    }
     // Told of every input as the tick that applies it takes it up (for a replay's recorder).
     std::function<void(std::int64_t tick, const input_event&)> input_log;
     // Told at the end of every tick, with the tick's number.
     std::function<void(std::int64_t tick)> tick_log;
+    // Told as a room is about to start (entered, or restarted at a tick's end), before anything
+    // of it is placed: what outlives the room start stands as it will when the room begins.
+    std::function<void()> room_start_log;
+    // Whether a tick is running (a room start inside one is followed by the tick's sound).
+    bool ticking() const { return ticking_; }
+
+    // The input as it carries over from one tick to the next: positions, what is held, and the
+    // capture of a modal screen.
+    struct input_carry {
+        input_state seen, real; // what the kinds see, and the whole state while captured
+        bool captured = false;
+        instance_ref owner;
+    };
+    input_carry carried_input() const { return {input, owner_input_, captured_, input_owner}; }
+    void restore_input(const input_carry& c) {
+        input = c.seen;
+        owner_input_ = c.real;
+        captured_ = c.captured;
+        input_owner = c.owner;
+    }
 
     // Input capture for a modal screen. From the next tick on, while `input_owner` names a live
     // instance, only that instance gets the primary pointer's press and release handlers, and
@@ -72,6 +99,10 @@ class engine {
         return captured_ && i.id() == input_owner.id ? owner_input_ : input;
     }
     bool input_captured() const { return captured_; }
+
+    // The focus was lost (outside::focus_lost), as the tick's input applies it: the game decides
+    // what that pauses.
+    virtual void focus_lost() {}
 
     // Whether the game is paused now, as the game says: kinds held in pause stand still while it
     // is (instance::held_in_pause). Asked as each such instance's step comes up.
@@ -123,6 +154,7 @@ class engine {
     std::vector<overlap_pair> overlaps_;
     std::vector<overlap_other> overlap_others_; // kept between ticks for its storage
     std::deque<input_event> pending_;
+    bool ticking_ = false;
     bool captured_ = false;   // this tick's `input` is the blanked view of owner_input_
     input_state owner_input_; // the whole state while captured
 };

@@ -23,6 +23,9 @@ class text_field {
     virtual std::string_view text() const = 0;
     // False, changing nothing, when no value has that text.
     virtual bool set_text(std::string_view t) = 0;
+    // What the text stands over when it shows something waiting (a state under its pending
+    // request): setting this text and then text() gives the value back whole.
+    virtual std::string_view settled_text() const { return text(); }
 
   protected:
     ~text_field() = default;

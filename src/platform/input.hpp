@@ -39,9 +39,20 @@ struct input_state {
     }
 };
 
-// An input change as a front end delivers it, in logical screen units.
+// What the simulation hears from outside besides the player's hands: a front end posts it
+// (engine::post_outside) and the tick applies it with the rest of the input, so that a replay
+// holds it and every tick reads one answer.
+enum class outside {
+    focus_lost, // the window lost focus, was minimised, the tab hidden, the phone turned
+    games_service_available,   // the games service answers again
+    games_service_unavailable, // it stopped answering
+    count
+};
+
+// An input change as a front end delivers it, in logical screen units. An `outside` event names
+// what came in by its slot (an `outside` value) and carries no position.
 struct input_event {
-    enum class type { pointer_down, pointer_move, pointer_up, key_down, key_up } kind;
+    enum class type { pointer_down, pointer_move, pointer_up, key_down, key_up, outside } kind;
     int slot = 0;
     double x = 0, y = 0;
     key k = key::count;

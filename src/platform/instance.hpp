@@ -61,6 +61,13 @@ class instance : public has_fields {
             running_timers_ &= ~(1u << n);
     }
     double countdown(int n) const { return timers_[static_cast<std::size_t>(n)]; }
+    // Every timer's count and which run, for a replay that starts with this instance alive.
+    const std::array<double, timer_count>& counts() const { return timers_; }
+    std::uint16_t running_timers() const { return running_timers_; }
+    void restore_timers(const std::array<double, timer_count>& counts, std::uint16_t running) {
+        timers_ = counts;
+        running_timers_ = running;
+    }
 
     // Motion: speed along direction (degrees, counterclockwise, 0 toward +x), plus gravity.
     double hspeed() const;

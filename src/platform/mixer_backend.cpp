@@ -2,6 +2,7 @@
 #include "platform/mixer_backend.hpp"
 
 #include "platform/audio/library.hpp"
+#include "platform/num.hpp"
 
 namespace rf {
 
@@ -36,6 +37,32 @@ bool mixer_backend::is_playing(std::string_view name) const {
 void mixer_backend::stop(std::string_view name) {
     guard g(*this);
     mixer_->stop(name);
+}
+
+nlohmann::json mixer_backend::voices() const {
+    guard g(*this);
+    nlohmann::json list = nlohmann::json::array();
+    for (const audio::mixer::voice_state& v : mixer_->voice_states())
+        list.push_back({v.sound, num::bits(v.position), num::bits(v.step), num::bits(v.gain),
+                        v.priority, v.loop, v.started});
+    return {{"voices", list}, {"next_start", mixer_->next_start()}};
+}
+
+void mixer_backend::restore_voices(const nlohmann::json& state) {
+    std::vector<audio::mixer::voice_state> list;
+    const nlohmann::json voices = state.value("voices", nlohmann::json::array());
+    for (const nlohmann::json& v : voices) {
+        if (!v.is_array() || v.size() != 7) continue;
+        const std::string name = v[0].get<std::string>();
+        if (!name.empty() && library_.left() != 0)
+            library_.render_now(name, [this](const audio::ready_sound& s) { add(s); });
+        list.push_back({name, num::from_bits(v[1].get<std::uint64_t>()),
+                        num::from_bits(v[2].get<std::uint64_t>()),
+                        num::from_bits(v[3].get<std::uint64_t>()), v[4].get<int>(),
+                        v[5].get<bool>(), v[6].get<std::uint64_t>()});
+    }
+    guard g(*this);
+    mixer_->restore_voices(list, state.value("next_start", std::uint64_t{1}));
 }
 
 void mixer_backend::stop_all() {

@@ -40,6 +40,9 @@ class mixer_backend final : public sound_backend {
     const std::vector<float>& collected() const { return collected_; }
     void clear_collected() { collected_.clear(); }
 
+    nlohmann::json voices() const override;
+    void restore_voices(const nlohmann::json& voices) override;
+
     void set_volumes(double music, double effects);
     void set_muted(bool m) override;
     bool muted() const override;

@@ -4,7 +4,8 @@
 // An event is its tick's distance from the one before, then a head byte (the input's type in
 // bits 0-2, the slot in bits 3-5, bit 6 for a position kept exactly) and, for a pointer, its
 // position: on the 1/8 grid as the zigzagged distance, in eighths, from the slot's last one;
-// kept exactly as two doubles' bits; a key's event ends with the key's number. A digest is its
+// kept exactly as two doubles' bits; a key's event ends with the key's number. An outside event
+// is its head byte alone, the `outside` value in the slot's bits. A digest is its
 // tick's distance from the one before and eight bytes, low first.
 #include "platform/replay_file.hpp"
 
@@ -21,7 +22,7 @@ namespace rf::replay {
 namespace {
 
 constexpr int pointer_kinds = 3; // down, move, up: the types that carry a position
-constexpr int type_count = 5;
+constexpr int type_count = 6;
 constexpr unsigned char exact_bit = 0x40;
 
 bool is_pointer(input_event::type t) {
@@ -118,6 +119,10 @@ std::string encode_body(const body& b) {
         const auto type = static_cast<unsigned char>(e.in.kind);
         const auto slot = static_cast<unsigned char>(std::clamp(e.in.slot, 0, 7));
         unsigned char head = static_cast<unsigned char>(type | (slot << 3));
+        if (e.in.kind == input_event::type::outside) {
+            out.push_back(static_cast<char>(head));
+            continue;
+        }
         if (!is_pointer(e.in.kind)) {
             out.push_back(static_cast<char>(type)); // a key has no slot
             out.push_back(static_cast<char>(e.in.k));
@@ -171,6 +176,11 @@ bool decode_body(std::string_view raw, body& b, std::string* why) {
         if (type >= type_count || (head & 0x80)) return bad("an event of no known type");
         e.in.kind = static_cast<input_event::type>(type);
         e.in.slot = slot;
+        if (e.in.kind == input_event::type::outside) {
+            if ((head & exact_bit) || slot >= static_cast<int>(outside::count))
+                return bad("an outside event of no known kind");
+            continue;
+        }
         if (!is_pointer(e.in.kind)) {
             unsigned char k = 0;
             if (slot != 0 || (head & exact_bit) || !r.byte(k) ||

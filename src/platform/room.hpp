@@ -103,6 +103,14 @@ class room {
     void sweep();
 
     const std::vector<std::unique_ptr<instance>>& instances() const { return list_; }
+    // The id and creation order the next instance takes: a replay that starts at a room start
+    // carries them, so that the instances the room places get the ids they had.
+    std::int64_t next_id() const { return next_id_; }
+    std::uint64_t next_order() const { return next_order_; }
+    void continue_numbering(std::int64_t id, std::uint64_t order) {
+        next_id_ = id;
+        next_order_ = order;
+    }
     const room_layout* layout() const { return layout_; }
     double width() const { return layout_ ? layout_->width : 0; }
     double height() const { return layout_ ? layout_->height : 0; }

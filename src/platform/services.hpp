@@ -80,6 +80,9 @@ class games_service {
     explicit games_service(const std::int64_t* tick, bool available)
         : log(tick), available_(available) {}
     bool available() const { return available_; }
+    // Only the tick's input applies this (outside::games_service_available and _unavailable,
+    // posted through engine::post_outside), so that it holds for a whole tick and a replay has it.
+    void set_available(bool a) { available_ = a; }
     void login();
     void post_achievement(const std::string& id, double percent);
     void post_score(const std::string& id, double value);
@@ -110,6 +113,9 @@ class ad_service {
     void interstitial_load();
     std::string interstitial_status() const;
     void interstitial_show();
+    // The tick the interstitial was asked for (-1: none), for a replay that starts mid-run.
+    std::int64_t loaded_at() const { return loaded_at_; }
+    void restore_loaded_at(std::int64_t t) { loaded_at_ = t; }
     call_log log;
 
   private:

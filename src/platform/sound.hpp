@@ -26,6 +26,10 @@ class sound_backend {
     // Silence that leaves playback running; a backend that makes no sound has nothing to mute.
     virtual void set_muted(bool /*m*/) {}
     virtual bool muted() const { return false; }
+    // Which sound plays on which voice, where, looping, at what gain and priority: is_playing is
+    // part of play, so a replay that starts mid-run carries this and puts it back.
+    virtual nlohmann::json voices() const { return nlohmann::json::array(); }
+    virtual void restore_voices(const nlohmann::json& /*voices*/) {}
 };
 
 class sound_system {

@@ -28,6 +28,7 @@ template <named_enum S, named_enum R> class state_request final : public text_fi
     std::string_view text() const override {
         return request_ != R::none ? name_of(request_) : name_of(state_);
     }
+    std::string_view settled_text() const override { return name_of(state_); }
     bool set_text(std::string_view t) override {
         if (auto r = named<R>(t)) {
             post(*r);

@@ -4,11 +4,16 @@
 
 #include "platform/engine.hpp"
 #include "platform/replay_file.hpp"
+#include "replay/replay_folder.hpp"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace rf {
 
@@ -24,37 +29,63 @@ constexpr std::int64_t replay_digest_every = 300;
 // draw, the globals and every live instance's fields in creation order.
 std::uint64_t state_digest(game& g);
 
-// Records the game from its launch to the end of its first round (the game-over panel) and then
-// writes the replay into `folder` through a writer of its own, off the game's thread. Made
-// before game::start, with the options the game was made with and the save's text as it was at
-// launch; the game must outlive it.
+// The state a round starts from when it starts at a room start: everything that outlives the
+// room's restart (the director's lasting fields and timers, the music controller's, the globals,
+// the roster and achievement tables, the tick, the next instance id, the input held, the mixer's
+// voices, the generator's draws (its seed is the header's), the services' answers, the camera,
+// and the save's text as it stands in memory), as one JSON text. Taken just before the room
+// starts.
+std::string room_start_state(game& g);
+// Puts that state back into `g` (a game started from the same header) and starts the room as it
+// started then; false, with *why, when the state does not fit this game.
+bool start_room_from(game& g, std::string_view state, std::string* why);
+
+// Records every round the game plays, each from the room start that leads to it (the launch's
+// entry into the play room, or the restart from the game-over panel) to its game-over panel, and
+// hands each replay to the folder's writer (replay/replay_folder.hpp), which writes and prunes it
+// off the game's thread. A room start before the game-over panel (the back button) drops the
+// round in progress; so does leaving the game before it.
+//
+// To use it in a front end: make it before game::start, with the options the game was made with
+// and the folder (`replays/` beside the save); run the game; call finish() before the game goes.
+// Each kept round's file name is in kept(). A front end that uploads rounds passes the names not
+// yet uploaded to keep_unpruned() and drops them with release() once they have gone.
 class replay_recorder {
   public:
-    replay_recorder(game& g, const engine_options& made_with, std::string save_text,
-                    std::string folder, bool autoplay);
+    replay_recorder(game& g, const engine_options& made_with, std::string folder, bool autoplay);
     ~replay_recorder();
     replay_recorder(const replay_recorder&) = delete;
     replay_recorder& operator=(const replay_recorder&) = delete;
 
-    // A script wrote a field outside play: this round is not kept.
+    // A script wrote a field outside play: the round in progress and every one after it are not
+    // kept.
     void spoil() { spoiled_ = true; }
-    // Waits (at most two seconds) until the replay written is on disk; false when writing it
-    // failed, with the reason in *why.
+    // Names of kept replays that pruning must leave alone, until released.
+    void keep_unpruned(std::string name) { unpruned_.insert(std::move(name)); }
+    void release(const std::string& name) { unpruned_.erase(name); }
+    // The file names handed to the writer so far, oldest first.
+    const std::vector<std::string>& kept() const { return kept_; }
+    // Waits (at most two seconds) until every replay handed over is on disk; false when one
+    // could not be written (the writer has said why on standard error; *why is then empty) or
+    // is still being written (*why says so).
     bool finish(std::string* why);
 
   private:
+    void room_starts();
     void after_tick(std::int64_t tick);
     void write(std::int64_t tick);
 
     game& g_;
     nlohmann::json header_;
     replay::body body_;
-    std::string folder_;
+    std::int64_t start_tick_ = 0; // the engine's tick at the room start
+    bool recording_ = false;      // a room start was seen and its round has not ended
+    bool first_digest_ = false;   // the room started inside a tick: its end is the first digest
+    bool played_ = false;         // a tick since the room start ended out of the game-over panel
     bool spoiled_ = false;
-    bool done_ = false;
-    std::string written_; // the file's path once handed to the writer
-    struct pending_write; // the writer and its outcome
-    std::unique_ptr<pending_write> out_;
+    std::set<std::string> unpruned_;
+    std::vector<std::string> kept_;
+    std::unique_ptr<replay_folder> out_;
 };
 
 // Plays the replay at `path` again without drawing or mixing and prints one JSON line on `out`:

@@ -3,4 +3,5 @@
 list(APPEND RF_SIM_SOURCES
   ${CMAKE_SOURCE_DIR}/src/replay/replay.cpp
   ${CMAKE_SOURCE_DIR}/src/replay/replay_watch.cpp
+  ${CMAKE_SOURCE_DIR}/src/replay/replay_folder.cpp
 )

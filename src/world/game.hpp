@@ -37,6 +37,9 @@ class game : public engine {
         const round_state* r = round();
         return r && r->pause == 1;
     }
+    void focus_lost() override {
+        if (round_owner* d = director()) d->on_focus_lost();
+    }
     // What the music controller is told; null while there is none.
     music_cues* music() const { return world.get(audio_ref); }
 

@@ -118,6 +118,8 @@ struct round_state {
 // time the play room is first entered.
 struct round_owner {
     virtual round_state* owned_round() = 0;
+    // The tick's input brought outside::focus_lost.
+    virtual void on_focus_lost() {}
 
   protected:
     ~round_owner() = default;

@@ -33,6 +33,14 @@ event keyed(std::uint32_t tick, type t, key k) {
     return e;
 }
 
+event from_outside(std::uint32_t tick, outside what) {
+    event e;
+    e.tick = tick;
+    e.in.kind = type::outside;
+    e.in.slot = static_cast<int>(what);
+    return e;
+}
+
 body sample() {
     body b;
     b.ticks = 4000;
@@ -44,6 +52,8 @@ body sample() {
         pointer(12, type::pointer_move, 0, 0.1, -0.0), // off the grid and a signed zero: exact
         pointer(12, type::pointer_up, 3, -12.5, 1e6),
         keyed(300, type::key_down, key::space),
+        from_outside(300, outside::focus_lost),
+        from_outside(2000, outside::games_service_unavailable),
         keyed(3999, type::key_up, key::escape),
         pointer(4000, type::pointer_up, 0, 3.3, 7),
     };

@@ -175,6 +175,33 @@ void mixer::set_muted(bool m) {
     muted_ = m;
 }
 
+std::vector<mixer::voice_state> mixer::voice_states() const {
+    std::vector<voice_state> out;
+    for (const voice& v : voices_)
+        out.push_back({v.source ? v.source->name : std::string(), v.position, v.step, v.gain,
+                       v.priority, v.loop, v.started});
+    return out;
+}
+
+void mixer::restore_voices(const std::vector<voice_state>& voices, std::uint64_t next_start) {
+    fades_.assign(fades_.size(), fade{});
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        voice& v = voices_[i];
+        v = voice{};
+        if (i >= voices.size() || voices[i].sound.empty()) continue;
+        const voice_state& s = voices[i];
+        v.source = find(s.sound);
+        if (!v.source) continue;
+        v.position = s.position;
+        v.step = s.step;
+        v.gain = static_cast<float>(s.gain);
+        v.priority = s.priority;
+        v.loop = s.loop;
+        v.started = s.started;
+    }
+    next_start_ = next_start;
+}
+
 int mixer::voices_in_use() const {
     return int(std::count_if(voices_.begin(), voices_.end(),
                              [](const voice& v) { return v.source != nullptr; }));

@@ -48,6 +48,20 @@ class mixer {
     int rate() const { return rate_; }
     int voices_in_use() const;
 
+    // A voice as play sees it (what sounds, where, how it gives way): a replay that starts in
+    // the middle of a run puts the voices back as they stood. Fades are heard, never asked about.
+    struct voice_state {
+        std::string sound; // empty: the voice is free
+        double position = 0, step = 1, gain = 1;
+        int priority = 0;
+        bool loop = false;
+        std::uint64_t started = 0;
+    };
+    std::vector<voice_state> voice_states() const;
+    std::uint64_t next_start() const { return next_start_; }
+    // A sound that is not registered leaves its voice free.
+    void restore_voices(const std::vector<voice_state>& voices, std::uint64_t next_start);
+
   private:
     struct sound {
         std::string name;
