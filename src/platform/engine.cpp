@@ -168,19 +168,19 @@ void engine::tick() {
     // Motion by speed, direction and gravity, of everything not held by the pause. Gravity pulls
     // nearly everything the same way, so its components are worked out again only when its
     // direction changes.
-    double pulled = 270, pull_cos = trig::cos_degrees(pulled), pull_sin = trig::sin_degrees(pulled);
+    double pulled = 270, pull_cos = 0, pull_sin = -1;
+    trig::cos_sin_degrees(pulled, pull_cos, pull_sin);
     for (auto& p : world.instances()) {
         if (p->destroyed() || p->held_) continue;
         if (p->gravity != 0) {
             if (num::bits(p->gravity_direction) != num::bits(pulled)) {
                 pulled = p->gravity_direction;
-                pull_cos = trig::cos_degrees(pulled);
-                pull_sin = trig::sin_degrees(pulled);
+                trig::cos_sin_degrees(pulled, pull_cos, pull_sin);
             }
             double h = p->hspeed() + p->gravity * pull_cos;
             double v = p->vspeed() - p->gravity * pull_sin;
             p->speed = trig::hypot(h, v);
-            if (p->speed != 0) p->direction = std::fmod(trig::atan2_degrees(-v, h) + 360.0, 360.0);
+            if (p->speed != 0) p->direction = trig::fmod_360(trig::atan2_degrees(-v, h) + 360.0);
         }
         if (p->speed != 0) {
             p->x += p->hspeed();

@@ -28,8 +28,7 @@ void instance::aim() const {
     // Compared bit for bit: the sine of -0 is -0, of 0 is 0.
     if (num::bits(direction) == num::bits(aimed_)) return;
     aimed_ = direction;
-    aimed_cos_ = trig::cos_degrees(direction);
-    aimed_sin_ = trig::sin_degrees(direction);
+    trig::cos_sin_degrees(direction, aimed_cos_, aimed_sin_);
 }
 
 double instance::hspeed() const {
