@@ -112,6 +112,12 @@ class instance : public has_fields {
     // instances keep their direction from tick to tick, and motion needs both.
     void aim() const;
     mutable double aimed_ = 0, aimed_cos_ = 1, aimed_sin_ = 0;
+    // The collision box and whether there is one, as the engine's overlap and view passes last
+    // worked them out, and in which of their spans (engine::pass_span_): a box depends on nothing
+    // but its instance, and within a span no handler has run.
+    mutable box pass_box_{};
+    mutable bool pass_collides_ = false;
+    mutable std::uint64_t pass_box_at_ = 0;
     std::array<double, timer_count> timers_{};
     // Bit n is set while timer n runs, so the tick passes over instances with none running.
     std::uint16_t running_timers_ = 0;
