@@ -112,6 +112,7 @@ void engine::tick() {
         std::size_t n = list.size();
         for (std::size_t i = 0; i < n && i < list.size(); ++i) {
             instance* p = list[i].get();
+            if (p->running_timers_ == 0) continue;
             const unsigned counting = p->held_ ? p->kind_->timers_in_pause : ~0u;
             unsigned pending = p->running_timers_ & counting;
             while (pending != 0 && !p->destroyed()) {

@@ -40,12 +40,16 @@ constexpr auto sin_terms = coefficients<3, 8, true>();    // x^3 .. x^17
 constexpr auto cos_terms = coefficients<4, 8, true>();    // x^4 .. x^18
 constexpr auto atan_terms = coefficients<3, 22, false>(); // z^3 .. z^45
 
-// c[0] + c[1] z + c[2] z^2 + ...
-template <std::size_t count> double horner(const std::array<double, count>& c, double z) {
+// c[0] + c[1] z + c[2] z^2 + ..., from the highest term down, spelt out term by term (a loop
+// cost more in its counting than in its arithmetic).
+template <std::size_t count, std::size_t... i>
+double horner_terms(const std::array<double, count>& c, double z, std::index_sequence<i...>) {
     double p = c[count - 1];
-    for (std::size_t i = count - 1; i-- > 0;)
-        p = p * z + c[i];
+    ((p = p * z + c[count - 2 - i]), ...);
     return p;
+}
+template <std::size_t count> double horner(const std::array<double, count>& c, double z) {
+    return horner_terms(c, z, std::make_index_sequence<count - 1>{});
 }
 
 // sin x and cos x for |x| <= pi/4 by their series, summed to below half an ulp of the result
