@@ -31,20 +31,9 @@ box instance::collision_box() const {
     return {x + std::min(l, r), y + std::min(t, bo), x + std::max(l, r), y + std::max(t, bo)};
 }
 
-void instance::aim() const {
-    // Compared bit for bit: the sine of -0 is -0, of 0 is 0.
-    if (num::bits(direction) == num::bits(aimed_)) return;
+void instance::turn() const {
     aimed_ = direction;
     trig::cos_sin_degrees(direction, aimed_cos_, aimed_sin_);
-}
-
-double instance::hspeed() const {
-    aim();
-    return speed * aimed_cos_;
-}
-double instance::vspeed() const {
-    aim();
-    return -speed * aimed_sin_;
 }
 
 std::string_view instance::kind_name() const {
