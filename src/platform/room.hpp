@@ -124,7 +124,7 @@ class room {
     bool restart_requested_ = false;
     bool dirty_ = false;
     std::vector<int> live_; // by kind index: live instances of the kind or one derived from it
-    std::vector<std::vector<instance*>> members_; // by kind index, in creation order
+    std::vector<std::vector<instance*>> members_;           // by kind index, in creation order
     inline static const std::vector<instance*> no_members_; // of a kind never seen
     std::vector<std::size_t> pruned_; // the sweep's member lists to clear, kept for its storage
     std::uint64_t reshuffles_ = 0;    // member lists whose places moved (changes of kind, sweeps)

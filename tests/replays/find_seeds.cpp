@@ -36,8 +36,7 @@ bool scan(const std::string& profile, int width, int height, std::uint64_t seed)
     eo.system.display_width = width;
     eo.system.display_height = height;
     eo.seed = seed;
-    std::string made =
-        (std::filesystem::temp_directory_path() / "rivetfall-seeds-XXXXXX").string();
+    std::string made = (std::filesystem::temp_directory_path() / "rivetfall-seeds-XXXXXX").string();
     if (!::mkdtemp(made.data())) {
         std::fprintf(stderr, "cannot make a save folder: %s\n", std::strerror(errno));
         return false;
@@ -84,8 +83,7 @@ bool scan(const std::string& profile, int width, int height, std::uint64_t seed)
                 if (r && r->state.is(rf::game_state::game_over)) {
                     std::printf("seed %llu ticks %lld round_time %.1f most_baddies %d pickups",
                                 static_cast<unsigned long long>(seed),
-                                static_cast<long long>(g.tick_count), r->round_time,
-                                most_baddies);
+                                static_cast<long long>(g.tick_count), r->round_time, most_baddies);
                     for (const auto& [k, n] : collected)
                         std::printf(" %s=%d", k.c_str(), n);
                     std::printf("\n");
@@ -105,7 +103,8 @@ int main(int argc, char** argv) {
     if (argc != 5) return usage();
     int w = 0, h = 0;
     if (std::sscanf(argv[2], "%dx%d", &w, &h) != 2) return usage();
-    const auto first = std::strtoull(argv[3], nullptr, 10), last = std::strtoull(argv[4], nullptr, 10);
+    const auto first = std::strtoull(argv[3], nullptr, 10),
+               last = std::strtoull(argv[4], nullptr, 10);
     for (auto seed = first; seed <= last; ++seed)
         if (!scan(argv[1], w, h, seed)) return 1;
     return 0;
