@@ -17,7 +17,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 CXX_SOURCES = $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp' \
 	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp')
 
-.PHONY: deps build build-release install run test test-asan fuzz-short bench format format-check clean web \
+.PHONY: deps build build-release install run test test-asan fuzz-short bench replays format format-check clean web \
 	serve-web test-web web-node test-web-node
 
 deps:
@@ -112,6 +112,10 @@ serve-web: web
 
 bench: build
 	@scripts/bench $(BUILD)
+
+# Records tests/replays anew, for a change meant to alter play (it raises play_version).
+replays: build
+	@scripts/record-replays $(BUILD)
 
 format:
 	@clang-format -i $(CXX_SOURCES)

@@ -2,6 +2,7 @@
 #include "baddies/baddie_template_1.hpp"
 
 #include "baddies/bot_parts.hpp"
+#include "platform/num.hpp"
 #include "world/game.hpp"
 
 #include <cmath>
@@ -58,11 +59,11 @@ void baddie_template_1::place_parts() {
     bot_part_body_width = body->width;
     bot_part_body_height = body->height;
     double bw = bot_part_body_width, bh = bot_part_body_height;
-    bot_part_head_y_center = std::round(y - bh / 2 - head->height / 2.0 - 2);
-    bot_part_head_y_bottom = std::round(y - bh / 2 - bot_part_neck_size);
-    bot_part_hand_right_x = std::round(x - bot_scale_x * bw / 2);
-    bot_part_hand_left_x = std::round(x + bot_scale_x * bw / 2);
-    bot_part_acc_jetpack_x = std::round(x + (std::ceil(bw / 2) - 3) * bot_scale_x);
+    bot_part_head_y_center = num::round(y - bh / 2 - head->height / 2.0 - 2);
+    bot_part_head_y_bottom = num::round(y - bh / 2 - bot_part_neck_size);
+    bot_part_hand_right_x = num::round(x - bot_scale_x * bw / 2);
+    bot_part_hand_left_x = num::round(x + bot_scale_x * bw / 2);
+    bot_part_acc_jetpack_x = num::round(x + (std::ceil(bw / 2) - 3) * bot_scale_x);
     place_extras();
 }
 

@@ -48,6 +48,9 @@ class control_game : public instance, public round_owner {
     std::optional<round_state> round_;
     // The intro has ended and its last request is not yet answered.
     bool intro_handing_over_ = false;
+    // The round loop's pickup kinds, each found by name once it is registered (a kind, once
+    // registered, stays): the loop asks after them every tick.
+    const kind_info* pickup_kinds_[3] = {};
     void act_on_request();
     void run_cinematic();
     void run_cover();

@@ -14,7 +14,9 @@
 #include "world/game.hpp"
 
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <type_traits>
 
 namespace rf {
 
@@ -125,8 +127,13 @@ void control_game::run_round_loop() {
         gm.world.create(rf_baddie_random(gm), spawn_x, round_->building_y2 + 60);
     }
     // Pickups join as their kinds exist; each finds its own place on the facade.
-    for (const char* kind : {"points", "item", "special"})
-        if (gm.kinds.find(kind) && gm.world.count_of(kind) == 0) gm.world.create(kind, x, y);
+    static constexpr const char* pickup_names[] = {"points", "item", "special"};
+    static_assert(std::size(pickup_names) == std::extent_v<decltype(pickup_kinds_)>);
+    for (std::size_t i = 0; i < std::size(pickup_names); ++i) {
+        const kind_info*& kind = pickup_kinds_[i];
+        if (!kind) kind = gm.kinds.find(pickup_names[i]);
+        if (kind && gm.world.count_of(kind) == 0) gm.world.create(pickup_names[i], x, y);
+    }
     if (round_->cloud_spawn == 1 && num::lt(round_->clouds, round_->clouds_max)) {
         round_->cloud_spawn = 0;
         set_timer(cloud_timer, std::round(gm.rng.range(1, 4) * engine::tick_rate));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace rf {
 
@@ -120,6 +121,7 @@ void engine::tick() {
         std::size_t n = list.size();
         for (std::size_t i = 0; i < n && i < list.size(); ++i) {
             instance* p = list[i].get();
+            if (p->running_timers_ == 0) continue;
             const unsigned counting = p->held_ ? p->kind_->timers_in_pause : ~0u;
             unsigned pending = p->running_timers_ & counting;
             while (pending != 0 && !p->destroyed()) {
@@ -177,19 +179,19 @@ void engine::tick() {
     // Motion by speed, direction and gravity, of everything not held by the pause. Gravity pulls
     // nearly everything the same way, so its components are worked out again only when its
     // direction changes.
-    double pulled = 270, pull_cos = trig::cos_degrees(pulled), pull_sin = trig::sin_degrees(pulled);
+    double pulled = 270, pull_cos = 0, pull_sin = -1;
+    trig::cos_sin_degrees(pulled, pull_cos, pull_sin);
     for (auto& p : world.instances()) {
         if (p->destroyed() || p->held_) continue;
         if (p->gravity != 0) {
             if (num::bits(p->gravity_direction) != num::bits(pulled)) {
                 pulled = p->gravity_direction;
-                pull_cos = trig::cos_degrees(pulled);
-                pull_sin = trig::sin_degrees(pulled);
+                trig::cos_sin_degrees(pulled, pull_cos, pull_sin);
             }
             double h = p->hspeed() + p->gravity * pull_cos;
             double v = p->vspeed() - p->gravity * pull_sin;
             p->speed = trig::hypot(h, v);
-            if (p->speed != 0) p->direction = std::fmod(trig::atan2_degrees(-v, h) + 360.0, 360.0);
+            if (p->speed != 0) p->direction = trig::fmod_360(trig::atan2_degrees(-v, h) + 360.0);
         }
         if (p->speed != 0) {
             p->x += p->hspeed();
@@ -215,38 +217,37 @@ void engine::run_overlaps() {
     // Both kinds come from the room's per-kind lists. The second kind's instances are taken
     // as they stand when the pair starts: one that a handler destroys is still skipped, and
     // instances created or changed into that kind during the pass are not added. Collision
-    // boxes depend on nothing but the instance, so each box, and whether there is one, is
-    // worked out once and kept until a handler runs, which may move or destroy anything.
-    std::uint64_t handlers_run = 0;
+    // boxes depend on nothing but the instance, so each is worked out once per span (a span
+    // ends with every handler run) and shared by every pair and by the view pass after.
+    ++pass_span_;
+    // NaN meets nothing: every comparison of the overlap test is false.
+    constexpr double never = std::numeric_limits<double>::quiet_NaN();
+    auto other_box = [&](const instance& b) {
+        bool collides = false;
+        const box& bb = pass_box(b, collides);
+        return collides && !b.destroyed() ? bb : box{never, never, never, never};
+    };
     for (overlap_pair& pair : overlaps_) {
         if (!pair.first) pair.first = kinds.find(pair.kind);
         if (!pair.second) pair.second = kinds.find(pair.other);
         if (!pair.first || !pair.second) continue;
         overlap_others_.clear();
         for (instance* b : world.members_of(pair.second))
-            overlap_others_.push_back({b});
+            overlap_others_.push_back({b, other_box(*b)});
         if (overlap_others_.empty()) continue;
         world.each_of(pair.first, [&](instance& a) {
             if (!a.has_collision()) return;
-            box a_box;
-            std::uint64_t a_box_at = ~std::uint64_t{0};
-            for (overlap_other& o : overlap_others_) {
-                instance* b = o.inst;
-                if (o.box_at != handlers_run) {
-                    o.collides = !b->destroyed() && b->has_collision();
-                    if (o.collides) o.b = b->collision_box();
-                    o.box_at = handlers_run;
-                }
-                if (!o.collides || b == &a) continue;
-                if (a_box_at != handlers_run) {
-                    a_box = a.collision_box();
-                    a_box_at = handlers_run;
-                }
-                if (a_box.overlaps(o.b)) {
-                    a.on_overlap(*b);
-                    ++handlers_run;
-                    if (a.destroyed()) break;
-                }
+            bool collides = false;
+            box a_box = pass_box(a, collides);
+            for (std::size_t j = 0; j < overlap_others_.size(); ++j) {
+                const overlap_other& o = overlap_others_[j];
+                if (!a_box.overlaps(o.b) || o.inst == &a) continue;
+                a.on_overlap(*o.inst);
+                ++pass_span_;
+                if (a.destroyed()) break;
+                a_box = pass_box(a, collides);
+                for (overlap_other& r : overlap_others_)
+                    r.b = other_box(*r.inst);
             }
         });
     }
@@ -259,11 +260,17 @@ void engine::run_view_and_animation() {
     for (std::size_t i = 0; i < n && i < list.size(); ++i) {
         instance* p = list[i].get();
         if (p->destroyed() || !p->kind_->watches_view) continue;
-        box b = p->has_collision() ? p->collision_box() : box{p->x, p->y, p->x, p->y};
+        bool collides = false;
+        const box& pb = pass_box(*p, collides);
+        const box b = collides ? pb : box{p->x, p->y, p->x, p->y};
         bool outside = b.right < view.left || b.left > view.right || b.bottom < view.top ||
                        b.top > view.bottom;
-        if (outside) p->on_outside_view();
+        if (outside) {
+            p->on_outside_view();
+            ++pass_span_;
+        }
     }
+    ++pass_span_;
     for (std::size_t i = 0; i < n && i < list.size(); ++i) {
         instance* p = list[i].get();
         if (p->destroyed() || p->held_) continue;

@@ -138,6 +138,17 @@ class engine {
     void apply_input();
     void run_overlaps();
     void run_view_and_animation();
+    // `p`'s collision box (collision_box(), whether or not it has one) and in `collides` whether
+    // it has one, worked out once per span.
+    const box& pass_box(const instance& p, bool& collides) const {
+        if (p.pass_box_at_ != pass_span_) {
+            p.pass_collides_ = p.has_collision();
+            p.pass_box_ = p.collision_box();
+            p.pass_box_at_ = pass_span_;
+        }
+        collides = p.pass_collides_;
+        return p.pass_box_;
+    }
 
     std::map<std::string, room_layout> rooms_;
     struct overlap_pair {
@@ -147,12 +158,14 @@ class engine {
     };
     struct overlap_other {
         instance* inst;
-        box b{};
-        bool collides = false;                    // live, with a collision box `b`
-        std::uint64_t box_at = ~std::uint64_t{0}; // handlers run when that was worked out
+        box b; // its collision box while it is live and has one; else a box that meets nothing
     };
     std::vector<overlap_pair> overlaps_;
     std::vector<overlap_other> overlap_others_; // kept between ticks for its storage
+    // Collision boxes are kept from the start of the overlap pass to the end of the view pass
+    // (nothing but the room's sweep comes between them), and a handler run in either starts a
+    // new span: it may move, change or destroy anything.
+    std::uint64_t pass_span_ = 0;
     std::deque<input_event> pending_;
     bool ticking_ = false;
     bool captured_ = false;   // this tick's `input` is the blanked view of owner_input_

@@ -17,6 +17,13 @@ void instance::on_draw(canvas& c) {
 box instance::collision_box() const {
     if (!has_collision()) return {x, y, x, y};
     const pixel_box& b = sprite_->bbox;
+    // Unscaled, as nearly everything is: the products below are the offsets themselves, and the
+    // left and top ones the smaller (the box is not empty).
+    if (xscale == 1 && yscale == 1) {
+        const double l = b.left - sprite_->origin_x, r = b.right + 1 - sprite_->origin_x;
+        const double t = b.top - sprite_->origin_y, bo = b.bottom + 1 - sprite_->origin_y;
+        return {x + l, y + t, x + r, y + bo};
+    }
     double l = (b.left - sprite_->origin_x) * xscale;
     double r = (b.right + 1 - sprite_->origin_x) * xscale;
     double t = (b.top - sprite_->origin_y) * yscale;
@@ -24,21 +31,9 @@ box instance::collision_box() const {
     return {x + std::min(l, r), y + std::min(t, bo), x + std::max(l, r), y + std::max(t, bo)};
 }
 
-void instance::aim() const {
-    // Compared bit for bit: the sine of -0 is -0, of 0 is 0.
-    if (num::bits(direction) == num::bits(aimed_)) return;
+void instance::turn() const {
     aimed_ = direction;
-    aimed_cos_ = trig::cos_degrees(direction);
-    aimed_sin_ = trig::sin_degrees(direction);
-}
-
-double instance::hspeed() const {
-    aim();
-    return speed * aimed_cos_;
-}
-double instance::vspeed() const {
-    aim();
-    return -speed * aimed_sin_;
+    trig::cos_sin_degrees(direction, aimed_cos_, aimed_sin_);
 }
 
 std::string_view instance::kind_name() const {

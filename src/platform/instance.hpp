@@ -4,6 +4,7 @@
 #include "platform/camera.hpp"
 #include "platform/color.hpp"
 #include "platform/fields.hpp"
+#include "platform/num.hpp"
 #include "platform/registry.hpp"
 #include "platform/sprite.hpp"
 
@@ -70,8 +71,14 @@ class instance : public has_fields {
     }
 
     // Motion: speed along direction (degrees, counterclockwise, 0 toward +x), plus gravity.
-    double hspeed() const;
-    double vspeed() const;
+    double hspeed() const {
+        aim();
+        return speed * aimed_cos_;
+    }
+    double vspeed() const {
+        aim();
+        return -speed * aimed_sin_;
+    }
     void set_speed(double s) { speed = s; }
     void set_direction(double d) { direction = d; }
 
@@ -117,8 +124,18 @@ class instance : public has_fields {
     bool held_ = false;
     // The cosine and sine of the direction last moved along (0 degrees to begin with): most
     // instances keep their direction from tick to tick, and motion needs both.
-    void aim() const;
+    void aim() const {
+        // Compared bit for bit: the sine of -0 is -0, of 0 is 0.
+        if (num::bits(direction) != num::bits(aimed_)) turn();
+    }
+    void turn() const; // works out the cosine and sine of the new direction
     mutable double aimed_ = 0, aimed_cos_ = 1, aimed_sin_ = 0;
+    // The collision box and whether there is one, as the engine's overlap and view passes last
+    // worked them out, and in which of their spans (engine::pass_span_): a box depends on nothing
+    // but its instance, and within a span no handler has run.
+    mutable box pass_box_{};
+    mutable bool pass_collides_ = false;
+    mutable std::uint64_t pass_box_at_ = 0;
     std::array<double, timer_count> timers_{};
     // Bit n is set while timer n runs, so the tick passes over instances with none running.
     std::uint16_t running_timers_ = 0;

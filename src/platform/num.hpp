@@ -98,4 +98,15 @@ inline double from_bits(std::uint64_t b) {
     return value;
 }
 
+// What std::round gives (halves away from zero, a zero keeping its sign), in a few inline
+// instructions: without a rounding instruction in the target (x86-64's first level has none)
+// std::round is a call into the C library, and the rig rounds five placements per baddie a tick.
+inline double round(double v) {
+    if (!(std::fabs(v) < 0x1p52)) return v; // already whole, or infinite, or NaN
+    const double whole = static_cast<double>(static_cast<std::int64_t>(v)); // toward zero, exact
+    const double rest = v - whole;                                          // exact
+    const double r = rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+    return std::copysign(r, v);
+}
+
 } // namespace rf::num

@@ -69,8 +69,7 @@ class room {
     // The same instances as they stand now, destroyed ones not yet removed included; good until
     // the next creation, change of kind or sweep.
     const std::vector<instance*>& members_of(const kind_info* kind) const {
-        static const std::vector<instance*> none;
-        return kind && kind->index < members_.size() ? members_[kind->index] : none;
+        return kind && kind->index < members_.size() ? members_[kind->index] : no_members_;
     }
     template <class K> K* first() const {
         for (auto& p : list_)
@@ -133,7 +132,8 @@ class room {
     bool restart_requested_ = false;
     bool dirty_ = false;
     std::vector<int> live_; // by kind index: live instances of the kind or one derived from it
-    std::vector<std::vector<instance*>> members_; // by kind index, in creation order
+    std::vector<std::vector<instance*>> members_;           // by kind index, in creation order
+    inline static const std::vector<instance*> no_members_; // of a kind never seen
     std::vector<std::size_t> pruned_; // the sweep's member lists to clear, kept for its storage
     std::uint64_t reshuffles_ = 0;    // member lists whose places moved (changes of kind, sweeps)
     std::uint64_t changes_ = 0;

@@ -6,11 +6,45 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rf {
+
+// One field of a log entry for call_log::add_fields: a name and a text, a whole number, a truth
+// or a real. The texts are viewed, not copied: a field lives as long as the call it is made for.
+class log_field {
+  public:
+    enum class type { text, whole, truth, real };
+    log_field(std::string_view name, std::string_view text)
+        : name_(name), type_(type::text), text_(text) {}
+    log_field(std::string_view name, const char* text) : log_field(name, std::string_view(text)) {}
+    log_field(std::string_view name, const std::string& text)
+        : log_field(name, std::string_view(text)) {}
+    log_field(std::string_view name, int whole) : log_field(name, std::int64_t{whole}) {}
+    log_field(std::string_view name, std::int64_t whole)
+        : name_(name), type_(type::whole), whole_(whole) {}
+    log_field(std::string_view name, bool truth) : name_(name), type_(type::truth), truth_(truth) {}
+    log_field(std::string_view name, double real) : name_(name), type_(type::real), real_(real) {}
+
+    std::string_view name() const { return name_; }
+    type kind() const { return type_; }
+    std::string_view text() const { return text_; }
+    std::int64_t whole() const { return whole_; }
+    bool truth() const { return truth_; }
+    double real() const { return real_; }
+
+  private:
+    std::string_view name_;
+    type type_;
+    std::string_view text_;
+    std::int64_t whole_ = 0;
+    bool truth_ = false;
+    double real_ = 0;
+};
 
 // Each stand-in records its calls, with the tick, for the state dump.
 class call_log {
@@ -18,6 +52,10 @@ class call_log {
     explicit call_log(const std::int64_t* tick) : tick_(tick) {}
     // Records the entry with the tick and returns it as recorded.
     nlohmann::json add(const nlohmann::json& entry);
+    // Records the same entry as add() would with these fields as a json object (the same bytes
+    // kept), without making the json: for the calls a round makes every few ticks (the sounds
+    // played, the analytics events), where making it cost more than the rest of the tick.
+    void add_fields(std::initializer_list<log_field> fields);
     // The kept entries, oldest first. The reference stays valid; its contents are brought up to
     // date by the next call.
     const nlohmann::json& entries() const;
@@ -30,6 +68,8 @@ class call_log {
     static constexpr std::size_t keep = 1000;
 
   private:
+    // Lets the oldest half go once the log holds twice `keep`, then opens the next entry.
+    void start_entry();
     const std::int64_t* tick_;
     // The kept entries as MessagePack one after another in one buffer, which the trims reuse.
     // Kept as json, an entry took about 600 bytes in seven or eight heap blocks, and a long run's
@@ -126,7 +166,7 @@ class ad_service {
 
 class analytics_service {
   public:
-    explicit analytics_service(const std::int64_t* tick) : log(tick) {}
+    explicit analytics_service(const std::int64_t* tick) : log(tick), tick_(tick) {}
     // Also append every call as a JSON line to `path` (nothing leaves the machine); false with
     // *error when it cannot be opened.
     bool open_file(const std::string& path, std::string* error);
@@ -139,6 +179,7 @@ class analytics_service {
     call_log log;
 
   private:
+    const std::int64_t* tick_;
     void write(const nlohmann::json& j);
     append_file file_;
 };

@@ -4,11 +4,8 @@
 namespace rf {
 
 void sound_system::play(std::string_view name, int priority, bool loop, double gain) {
-    log.add({{"op", "play"},
-             {"name", std::string(name)},
-             {"priority", priority},
-             {"loop", loop},
-             {"gain", gain}});
+    log.add_fields(
+        {{"op", "play"}, {"name", name}, {"priority", priority}, {"loop", loop}, {"gain", gain}});
     if (backend_) backend_->play(name, priority, loop, gain);
 }
 
@@ -17,12 +14,12 @@ bool sound_system::is_playing(std::string_view name) const {
 }
 
 void sound_system::stop(std::string_view name) {
-    log.add({{"op", "stop"}, {"name", std::string(name)}});
+    log.add_fields({{"op", "stop"}, {"name", name}});
     if (backend_) backend_->stop(name);
 }
 
 void sound_system::stop_all() {
-    log.add({{"op", "stop_all"}});
+    log.add_fields({{"op", "stop_all"}});
     if (backend_) backend_->stop_all();
 }
 

@@ -1,6 +1,8 @@
 // The game's trigonometry: exact reduction to a small argument, then a polynomial.
 #include "platform/trig.hpp"
 
+#include "platform/num.hpp"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -38,12 +40,16 @@ constexpr auto sin_terms = coefficients<3, 8, true>();    // x^3 .. x^17
 constexpr auto cos_terms = coefficients<4, 8, true>();    // x^4 .. x^18
 constexpr auto atan_terms = coefficients<3, 22, false>(); // z^3 .. z^45
 
-// c[0] + c[1] z + c[2] z^2 + ...
-template <std::size_t count> double horner(const std::array<double, count>& c, double z) {
+// c[0] + c[1] z + c[2] z^2 + ..., from the highest term down, spelt out term by term (a loop
+// cost more in its counting than in its arithmetic).
+template <std::size_t count, std::size_t... i>
+double horner_terms(const std::array<double, count>& c, double z, std::index_sequence<i...>) {
     double p = c[count - 1];
-    for (std::size_t i = count - 1; i-- > 0;)
-        p = p * z + c[i];
+    ((p = p * z + c[count - 2 - i]), ...);
     return p;
+}
+template <std::size_t count> double horner(const std::array<double, count>& c, double z) {
+    return horner_terms(c, z, std::make_index_sequence<count - 1>{});
 }
 
 // sin x and cos x for |x| <= pi/4 by their series, summed to below half an ulp of the result
@@ -66,8 +72,8 @@ struct reduced {
     int quarter; // 0 .. 3
 };
 reduced reduce(double degrees) {
-    const double r = std::fmod(degrees, 360); // exact
-    const double k = std::round(r / 90);      // -4 .. 4
+    const double r = fmod_360(degrees);  // exact
+    const double k = num::round(r / 90); // -4 .. 4
     // Exact: r and 90k are within 45 of each other and of the same sign, so within a factor of 2
     // of each other unless k is 0 (when r stands as it is, a negative zero too).
     const double t = k == 0 ? r : r - 90 * k;
@@ -145,6 +151,34 @@ double sin_degrees(double degrees) {
     }
 }
 
+void cos_sin_degrees(double degrees, double& cos, double& sin) {
+    if (!std::isfinite(degrees)) {
+        cos = sin = nan;
+        return;
+    }
+    const reduced a = reduce(degrees);
+    const double x = a.t * radians_per_degree;
+    const double c = cos_small(x), s = sin_small(x);
+    switch (a.quarter) {
+    case 0:
+        cos = c;
+        sin = s;
+        break;
+    case 1:
+        cos = -s;
+        sin = c;
+        break;
+    case 2:
+        cos = -c;
+        sin = -s;
+        break;
+    default:
+        cos = s;
+        sin = -c;
+        break;
+    }
+}
+
 double atan2_degrees(double y, double x) {
     if (std::isnan(x) || std::isnan(y)) return nan;
     const double ax = std::fabs(x), ay = std::fabs(y);
@@ -194,8 +228,10 @@ double hypot(double x, double y) {
     // on which side of the midpoints to its neighbours the true length lies.
     double r = std::sqrt(a * a + b * b);
     for (int step = 0; step < 4; ++step) {
-        const double up = std::nextafter(r, std::numeric_limits<double>::infinity()) - r;
-        const double down = r - std::nextafter(r, 0.0);
+        // r is positive and normal here: its neighbours are one step of its bits either way
+        // (what std::nextafter gives, without the library call).
+        const double up = num::from_bits(num::bits(r) + 1) - r;
+        const double down = r - num::from_bits(num::bits(r) - 1);
         const double d = residual(a, b, r); // a^2 + b^2 - r^2
         // (r + up/2)^2 = r^2 + r up + up^2/4, and the same below.
         if (d - r * up > up * up / 4) {

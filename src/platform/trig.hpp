@@ -7,6 +7,8 @@
 // contraction off: ISO C++ mode, no FMA target).
 #pragma once
 
+#include <cmath>
+
 namespace rf::trig {
 
 // The cosine and sine of an angle in degrees, within an ulp or so. The angle is brought into
@@ -14,6 +16,22 @@ namespace rf::trig {
 // 0 and 1, and a large angle loses nothing.
 double cos_degrees(double degrees);
 double sin_degrees(double degrees);
+// Both at once, each to the bit what cos_degrees and sin_degrees give: one reduction for the two,
+// for motion, which needs both of every direction it turns to.
+void cos_sin_degrees(double degrees, double& cos, double& sin);
+
+// std::fmod(degrees, 360), exact, with the sign of `degrees` (a zero's too): a comparison or a
+// subtraction for the angles the game turns through (below two turns either way, where the
+// remainder is exact by itself), the library's fmod beyond.
+inline double fmod_360(double degrees) {
+    if (std::fabs(degrees) < 360) return degrees;
+    if (degrees >= 360 && degrees < 720) return degrees - 360;
+    if (degrees <= -360 && degrees > -720) {
+        const double r = degrees + 360;
+        return r == 0 ? -0.0 : r;
+    }
+    return std::fmod(degrees, 360);
+}
 
 // The angle of the vector (x, y) from the positive x axis towards positive y, in degrees in
 // [-180, 180] (atan2's conventions for zeros and infinities), within an ulp or so.

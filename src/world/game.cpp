@@ -32,6 +32,7 @@ void game::start() {
 
 round_owner* game::find_director() const {
     director_ = world.get(director_ref);
+    round_ = nullptr;
     director_id_ = director_ref.id;
     director_at_ = world.changes();
     return director_;

@@ -30,7 +30,9 @@ class game : public engine {
     // The round state the director owns; null while there is no director.
     round_state* round() const {
         round_owner* d = director();
-        return d ? d->owned_round() : nullptr;
+        // The director's round state, once made, stays where it is for the director's life.
+        if (!round_ && d) round_ = d->owned_round();
+        return round_;
     }
     // The director's pause flag: while it is 1 the kinds of play stand still.
     bool paused() const override {
@@ -64,6 +66,7 @@ class game : public engine {
     mutable round_owner* director_ = nullptr;
     mutable std::int64_t director_id_ = -1;
     mutable std::uint64_t director_at_ = ~std::uint64_t{0};
+    mutable round_state* round_ = nullptr; // the kept director's, once it has one
 };
 
 inline game& game_of(const instance& i) {

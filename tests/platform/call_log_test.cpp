@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -87,6 +89,118 @@ TEST(call_log, entries_read_back_exactly_as_added_across_trims) {
             ASSERT_EQ(log.dropped(), want_dropped);
             ASSERT_TRUE(same(got, want)) << "after entry " << n;
         }
+    }
+}
+
+TEST(call_log, fields_are_kept_as_the_same_entry_made_as_json_would_be) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const std::string texts[] = {"",
+                                 std::string(31, 'a'),
+                                 std::string(32, 'b'),
+                                 std::string(255, 'c'),
+                                 std::string(256, 'd'),
+                                 std::string(70000, 'e'),
+                                 std::string("\0\xc3\xa9", 3)};
+    const std::int64_t wholes[] = {
+        0,  127, 128, 255,  256,  65535,  65536,  4294967295, 4294967296,  INT64_MAX,
+        -1, -32, -33, -128, -129, -32768, -32769, INT32_MIN,  -2147483649, INT64_MIN};
+    const double reals[] = {0.0,
+                            -0.0,
+                            0.1,
+                            65.0,
+                            -2.5,
+                            1e300,
+                            nan,
+                            inf,
+                            -inf,
+                            1e-310,
+                            3.4028234663852886e38,
+                            -3.4028234663852886e38,
+                            3.5e38,
+                            0.5f + 1e-9};
+    std::int64_t tick = -3;
+    call_log as_fields(&tick), as_json(&tick);
+    auto both = [&](std::initializer_list<log_field> fields, const nlohmann::json& j) {
+        as_fields.add_fields(fields);
+        as_json.add(j);
+        ++tick;
+    };
+    for (const std::string& t : texts)
+        both({{"op", "play"}, {"name", t}}, {{"op", "play"}, {"name", t}});
+    for (std::int64_t w : wholes)
+        both({{"value", w}, {"a", 1}}, {{"value", w}, {"a", 1}});
+    for (double r : reals)
+        both({{"gain", r}, {"loop", r > 0}}, {{"gain", r}, {"loop", r > 0}});
+    tick = INT64_MAX;
+    // Keys the tick sorts among, as many as a short map holds, then one more.
+    both({{"tickz", "z"}, {"ti", true}, {"u", 2.5}, {"Tick", -7}},
+         {{"tickz", "z"}, {"ti", true}, {"u", 2.5}, {"Tick", -7}});
+    both({{"a", 1},
+          {"b", 2},
+          {"c", 3},
+          {"d", 4},
+          {"e", 5},
+          {"f", 6},
+          {"g", 7},
+          {"h", 8},
+          {"i", 9},
+          {"j", 10},
+          {"k", 11},
+          {"l", 12},
+          {"m", 13},
+          {"n", 14}},
+         {{"a", 1},
+          {"b", 2},
+          {"c", 3},
+          {"d", 4},
+          {"e", 5},
+          {"f", 6},
+          {"g", 7},
+          {"h", 8},
+          {"i", 9},
+          {"j", 10},
+          {"k", 11},
+          {"l", 12},
+          {"m", 13},
+          {"n", 14}});
+    both({{"a", 1},
+          {"b", 2},
+          {"c", 3},
+          {"d", 4},
+          {"e", 5},
+          {"f", 6},
+          {"g", 7},
+          {"h", 8},
+          {"i", 9},
+          {"j", 10},
+          {"k", 11},
+          {"l", 12},
+          {"m", 13},
+          {"n", 14},
+          {"o", "15"}},
+         {{"a", 1},
+          {"b", 2},
+          {"c", 3},
+          {"d", 4},
+          {"e", 5},
+          {"f", 6},
+          {"g", 7},
+          {"h", 8},
+          {"i", 9},
+          {"j", 10},
+          {"k", 11},
+          {"l", 12},
+          {"m", 13},
+          {"n", 14},
+          {"o", "15"}});
+    const nlohmann::json& got = as_fields.entries();
+    const nlohmann::json& want = as_json.entries();
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(same(got[i], want[i])) << got[i].dump() << " is not " << want[i].dump();
+        // Packed again, the same bytes: a NaN stays a NaN and -0.0 stays -0.0.
+        EXPECT_EQ(nlohmann::json::to_msgpack(got[i]), nlohmann::json::to_msgpack(want[i])) << i;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -267,6 +268,40 @@ TEST(num_writing, fixed_decimals_are_what_printf_wrote) {
             std::snprintf(buf, sizeof buf, "%.*f", places, v);
             ASSERT_EQ(num::to_fixed(v, places), buf) << num::bits(v);
         }
+    }
+}
+
+TEST(num_rounding, round_is_std_round_to_the_bit) {
+    const double edges[] = {0.0,
+                            -0.0,
+                            0.5,
+                            -0.5,
+                            1.5,
+                            -2.5,
+                            0.49999999999999994,
+                            -0.49999999999999994,
+                            0.3,
+                            -0.3,
+                            4503599627370495.5,
+                            -4503599627370495.5,
+                            0x1p52,
+                            0x1p52 + 1,
+                            -0x1p53,
+                            1e300,
+                            4.9e-324,
+                            -4.9e-324,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (double v : edges)
+        EXPECT_TRUE(same(num::round(v), std::round(v))) << v;
+    EXPECT_TRUE(std::isnan(num::round(std::numeric_limits<double>::quiet_NaN())));
+    // Placements and turns as the game computes them: halves and near-halves at every scale.
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> spread(-2000, 2000);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = i % 3 == 0 ? std::floor(spread(gen)) + 0.5 : spread(gen) / (1 + i % 5);
+        ASSERT_TRUE(same(num::round(v), std::round(v))) << v;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace rf {
 namespace {
@@ -116,6 +117,47 @@ TEST(trig, hypot_is_correctly_rounded_and_never_overflows_on_the_way) {
         EXPECT_EQ(trig::hypot(r.y, r.x), r.want) << r.x << " " << r.y;
     }
     EXPECT_TRUE(std::isnan(trig::hypot(nan, 1)));
+}
+
+TEST(trig, the_pair_and_the_remainder_of_a_turn_are_the_single_functions_to_the_bit) {
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    std::vector<double> angles = {0.0,
+                                  -0.0,
+                                  90,
+                                  -90,
+                                  180,
+                                  -180,
+                                  270,
+                                  360,
+                                  -360,
+                                  450,
+                                  -450,
+                                  540,
+                                  719.5,
+                                  -719.5,
+                                  720,
+                                  -720,
+                                  1e12,
+                                  -1e12,
+                                  1e300,
+                                  45,
+                                  -45,
+                                  22.5,
+                                  359.99999999999994,
+                                  inf,
+                                  -inf,
+                                  nan};
+    for (int i = -30000; i <= 30000; ++i)
+        angles.push_back(i * 0.0371 + 0.001 * (i % 7));
+    for (double d : angles) {
+        double c = 0, s = 0;
+        trig::cos_sin_degrees(d, c, s);
+        const double want_c = trig::cos_degrees(d), want_s = trig::sin_degrees(d);
+        EXPECT_TRUE(same(c, want_c) || (std::isnan(c) && std::isnan(want_c))) << d;
+        EXPECT_TRUE(same(s, want_s) || (std::isnan(s) && std::isnan(want_s))) << d;
+        const double r = trig::fmod_360(d), want_r = std::fmod(d, 360);
+        EXPECT_TRUE(same(r, want_r) || (std::isnan(r) && std::isnan(want_r))) << d;
+    }
 }
 
 } // namespace
