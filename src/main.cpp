@@ -191,6 +191,11 @@ int run(int argc, char** argv) {
     }
     if (watch) watch->prepare(g);
     g.start();
+    if (watch && !watch->begin(g, &err)) {
+        std::fprintf(stderr, "rivetfall: cannot play the replay %s: %s\n", o.replay.c_str(),
+                     err.c_str());
+        return 2;
+    }
 
     int status = 0;
     rf::autoplay autoplayer;

@@ -337,6 +337,41 @@ std::string room_start_state(game& g) {
         .dump();
 }
 
+std::optional<engine_options> replay_options(const nlohmann::json& h, std::string* why) {
+    auto text = [&](const char* key) {
+        auto it = h.find(key);
+        return it != h.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    if (!h.contains("play") || !h["play"].is_number_integer() || h["play"] != play_version) {
+        if (why)
+            *why = std::string("it was recorded by play version ")
+                       .append(h.contains("play") ? h["play"].dump() : "(none)")
+                       .append("; this game plays version ")
+                       .append(std::to_string(play_version));
+        return std::nullopt;
+    }
+    engine_options eo;
+    eo.system.name = text("profile");
+    const std::string display = text("display");
+    const std::size_t x = display.find('x');
+    const auto seed = num::parse_digits(text("seed"));
+    if (eo.system.name.empty() || x == std::string::npos || !seed) {
+        if (why) *why = "its header lacks the profile, the display or the seed";
+        return std::nullopt;
+    }
+    eo.seed = *seed;
+    eo.system.display_width = std::atoi(display.c_str());
+    eo.system.display_height = std::atoi(display.c_str() + x + 1);
+    eo.games_service_available = h.value("games_service", true);
+    eo.ads_ready_after = h.value("ads_ready_after", std::int64_t(-1));
+    eo.save_dir = "";
+    return eo;
+}
+
+bool from_room_start(const nlohmann::json& header) {
+    return header.value("from", std::string()) == "room start";
+}
+
 bool start_room_from(game& g, std::string_view text, std::string* why) {
     auto refuse = [why](std::string what) {
         if (why) *why = "its starting state " + what;
@@ -549,28 +584,9 @@ int verify_replay(const std::string& path, std::FILE* out) {
     std::optional<replay::file> f = replay::read_file(r.bytes, &why);
     if (!f) return unreadable(why);
     const nlohmann::json& h = f->header;
-    auto text = [&](const char* key) {
-        auto it = h.find(key);
-        return it != h.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
-    if (!h.contains("play") || !h["play"].is_number_integer() || h["play"] != play_version)
-        return unreadable(std::string("it was recorded by play version ")
-                              .append(h.contains("play") ? h["play"].dump() : "(none)")
-                              .append("; this game plays version ")
-                              .append(std::to_string(play_version)));
-    engine_options eo;
-    eo.system.name = text("profile");
-    const std::string display = text("display");
-    const std::size_t x = display.find('x');
-    const auto seed = num::parse_digits(text("seed"));
-    if (eo.system.name.empty() || x == std::string::npos || !seed)
-        return unreadable("its header lacks the profile, the display or the seed");
-    eo.seed = *seed;
-    eo.system.display_width = std::atoi(display.c_str());
-    eo.system.display_height = std::atoi(display.c_str() + x + 1);
-    eo.games_service_available = h.value("games_service", true);
-    eo.ads_ready_after = h.value("ads_ready_after", std::int64_t(-1));
-    eo.save_dir = "";
+    std::optional<engine_options> made_with = replay_options(h, &why);
+    if (!made_with) return unreadable(why);
+    const engine_options& eo = *made_with;
 
     game g(eo);
     register_all_kinds(g);
@@ -580,8 +596,7 @@ int verify_replay(const std::string& path, std::FILE* out) {
     mixer_backend sound;
     sound.load(g.options.content);
     g.sound.set_backend(&sound);
-    const bool from_room_start = h.value("from", std::string()) == "room start";
-    if (from_room_start) {
+    if (from_room_start(h)) {
         g.save.ini.load_detached(""); // the game's own start reads no file; the state brings it
         g.start();
         if (!start_room_from(g, f->b.start, &why)) {

@@ -40,6 +40,14 @@ std::string room_start_state(game& g);
 // started then; false, with *why, when the state does not fit this game.
 bool start_room_from(game& g, std::string_view state, std::string* why);
 
+// What a game must be made with to play the replay whose header is `header` again (no save
+// folder: the replay brings its save), or nothing, with the reason, for another play version or
+// a header without the profile, the display or the seed.
+std::optional<engine_options> replay_options(const nlohmann::json& header, std::string* why);
+// Whether the replay starts at a room start (with the state that outlived it), rather than at
+// the game's launch, as the first replays did.
+bool from_room_start(const nlohmann::json& header);
+
 // Records every round the game plays, each from the room start that leads to it (the launch's
 // entry into the play room, or the restart from the game-over panel) to its game-over panel, and
 // hands each replay to the folder's writer (replay/replay_folder.hpp), which writes and prunes it

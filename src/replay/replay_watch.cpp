@@ -1,12 +1,9 @@
 // Watching a replay: the header read into the game's options, and the inputs fed by tick.
 #include "replay/replay_watch.hpp"
 
-#include "platform/num.hpp"
 #include "replay/replay.hpp"
 #include "world/game.hpp"
 #include "world/round_state.hpp"
-
-#include <cstdlib>
 
 namespace rf {
 
@@ -14,51 +11,34 @@ std::optional<replay_watch> replay_watch::open(std::string_view bytes, std::stri
     std::optional<replay::file> f = replay::read_file(bytes, why);
     if (!f) return std::nullopt;
     const nlohmann::json& h = f->header;
-    auto text = [&](const char* key) {
-        auto it = h.find(key);
-        return it != h.end() && it->is_string() ? it->get<std::string>() : std::string();
-    };
-    if (!h.contains("play") || !h["play"].is_number_integer() || h["play"] != play_version) {
-        if (why)
-            *why = std::string("it was recorded by play version ")
-                       .append(h.contains("play") ? h["play"].dump() : "(none)")
-                       .append("; this game plays version ")
-                       .append(std::to_string(play_version));
-        return std::nullopt;
-    }
+    std::optional<engine_options> eo = replay_options(h, why);
+    if (!eo) return std::nullopt;
     replay_watch w;
-    engine_options& eo = w.options_;
-    eo.system.name = text("profile");
-    const std::string display = text("display");
-    const std::size_t x = display.find('x');
-    const auto seed = num::parse_digits(text("seed"));
-    if (eo.system.name.empty() || x == std::string::npos || !seed) {
-        if (why) *why = "its header lacks the profile, the display or the seed";
-        return std::nullopt;
-    }
-    eo.seed = *seed;
-    eo.system.display_width = std::atoi(display.c_str());
-    eo.system.display_height = std::atoi(display.c_str() + x + 1);
-    eo.games_service_available = h.value("games_service", true);
-    eo.ads_ready_after = h.value("ads_ready_after", std::int64_t(-1));
-    eo.save_dir = "";
+    w.options_ = *eo;
     w.file_ = std::move(*f);
     return w;
 }
 
 void replay_watch::prepare(game& g) const {
-    g.save.ini.load_detached(file_.b.start);
+    // A round from a room start reads no file at the game's own start: its state brings the save.
+    g.save.ini.load_detached(from_room_start(file_.header) ? std::string_view() : file_.b.start);
+}
+
+bool replay_watch::begin(game& g, std::string* why) {
+    if (from_room_start(file_.header) && !start_room_from(g, file_.b.start, why)) return false;
+    base_ = g.tick_count;
+    return true;
 }
 
 void replay_watch::before_tick(game& g) {
     const auto& events = file_.b.events;
-    const auto tick = static_cast<std::uint32_t>(g.tick_count + 1);
+    const auto tick = static_cast<std::uint32_t>(g.tick_count - base_ + 1);
     while (next_event_ < events.size() && events[next_event_].tick <= tick)
         g.queue_input(events[next_event_++].in);
 }
 
 bool replay_watch::at_end(const game& g) const {
-    return g.tick_count >= file_.b.ticks;
+    return g.tick_count - base_ >= file_.b.ticks;
 }
 
 std::string replay_watch::results_differ(game& g) const {

@@ -27,6 +27,9 @@ class replay_watch {
     // Puts the replay's save in place of the game's: call before game::start. Nothing the
     // watched game saves goes anywhere.
     void prepare(game& g) const;
+    // After game::start: a round recorded from a room start gets the state it started from, and
+    // its room starts again as it did then. False, with the reason, when that state is damaged.
+    bool begin(game& g, std::string* why);
     // Queues the recorded inputs of the tick that runs next: call before every game::tick.
     void before_tick(game& g);
     // The recorded round has been played to its last tick (the ticks after it run on with no
@@ -46,6 +49,7 @@ class replay_watch {
     replay::file file_;
     engine_options options_;
     std::size_t next_event_ = 0;
+    std::int64_t base_ = 0; // the game's tick at the replay's start
     int speed_ = 1;
     bool paused_ = false;
 };
