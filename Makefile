@@ -15,7 +15,7 @@ CMAKE_FLAGS ?=
 # Warnings are errors under CI (CI=1) and wherever WERROR=ON is given.
 WERROR ?= $(if $(CI),ON,OFF)
 CXX_SOURCES = $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp' \
-	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp')
+	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp' 'server/*.cpp' 'server/*.hpp')
 
 .PHONY: deps build build-release install run test test-asan fuzz-short bench format format-check clean web \
 	serve-web test-web web-node test-web-node

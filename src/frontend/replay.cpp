@@ -201,18 +201,17 @@ bool replay_recorder::finish(std::string* why) {
     return true;
 }
 
-int verify_replay(const std::string& path, std::FILE* out) {
-    auto unreadable = [&](const std::string& why) {
-        std::fprintf(stderr, "rivetfall: cannot play the replay %s: %s\n", path.c_str(),
-                     why.c_str());
-        return 2;
+replay_check check_replay(std::string_view bytes) {
+    replay_check c;
+    auto unreadable = [&](std::string why) {
+        c.unverifiable = true;
+        c.reason = std::move(why);
+        return c;
     };
-    file_read r = read_file_bounded(path, replay::max_file_bytes);
-    if (r.result == file_read::outcome::missing) return unreadable("there is no such file");
-    if (r.result != file_read::outcome::read) return unreadable(r.why);
     std::string why;
-    std::optional<replay::file> f = replay::read_file(r.bytes, &why);
+    std::optional<replay::file> f = replay::read_file(bytes, &why);
     if (!f) return unreadable(why);
+    c.header = f->header;
     const nlohmann::json& h = f->header;
     auto text = [&](const char* key) {
         auto it = h.find(key);
@@ -233,8 +232,11 @@ int verify_replay(const std::string& path, std::FILE* out) {
     eo.seed = *seed;
     eo.system.display_width = std::atoi(display.c_str());
     eo.system.display_height = std::atoi(display.c_str() + x + 1);
-    eo.games_service_available = h.value("games_service", true);
-    eo.ads_ready_after = h.value("ads_ready_after", std::int64_t(-1));
+    const auto games_service = h.find("games_service");
+    eo.games_service_available =
+        games_service == h.end() || !games_service->is_boolean() || games_service->get<bool>();
+    const auto ads = h.find("ads_ready_after");
+    eo.ads_ready_after = ads != h.end() && ads->is_number_integer() ? ads->get<std::int64_t>() : -1;
     eo.save_dir = "";
 
     game g(eo);
@@ -250,8 +252,7 @@ int verify_replay(const std::string& path, std::FILE* out) {
 
     const replay::body& b = f->b;
     std::size_t next_event = 0, next_digest = 0;
-    std::optional<std::uint32_t> differs_at;
-    std::string reason;
+    std::string& reason = c.reason;
     while (g.tick_count < b.ticks) {
         const auto tick = static_cast<std::uint32_t>(g.tick_count + 1);
         while (next_event < b.events.size() && b.events[next_event].tick <= tick)
@@ -259,7 +260,7 @@ int verify_replay(const std::string& path, std::FILE* out) {
         g.tick();
         if (next_digest < b.digests.size() && b.digests[next_digest].tick == tick) {
             if (b.digests[next_digest].value != state_digest(g)) {
-                differs_at = tick;
+                c.differs_at = tick;
                 reason = "the state differs at tick " + std::to_string(tick);
                 break;
             }
@@ -274,10 +275,13 @@ int verify_replay(const std::string& path, std::FILE* out) {
     const round_state* rs = g.round();
     const round_results got = rs ? results_of(*rs) : round_results{};
     if (reason.empty() && !round_over(g)) reason = "the round did not end where it claims";
+    c.results = results_json(got);
     if (reason.empty()) {
-        const nlohmann::json claimed = h.value("results", nlohmann::json::object());
-        const nlohmann::json played = results_json(got);
-        for (const auto& [k, v] : played.items())
+        const auto claimed_at = h.find("results");
+        const nlohmann::json claimed = claimed_at != h.end() && claimed_at->is_object()
+                                           ? *claimed_at
+                                           : nlohmann::json::object();
+        for (const auto& [k, v] : c.results.items())
             if (!claimed.contains(k) || claimed[k] != v) {
                 reason = "the results differ: " + k + " is " + v.dump() + ", not " +
                          (claimed.contains(k) ? claimed[k].dump() : std::string("missing"));
@@ -285,13 +289,30 @@ int verify_replay(const std::string& path, std::FILE* out) {
             }
     }
     g.sound.set_backend(nullptr);
-    nlohmann::json line = {{"verified", reason.empty()},
-                           {"ticks", g.tick_count},
-                           {"points", got.points},
-                           {"tick", differs_at ? nlohmann::json(*differs_at) : nlohmann::json()},
-                           {"reason", reason}};
+    c.ticks = g.tick_count;
+    c.verified = reason.empty();
+    return c;
+}
+
+int verify_replay(const std::string& path, std::FILE* out) {
+    auto unreadable = [&](const std::string& why) {
+        std::fprintf(stderr, "rivetfall: cannot play the replay %s: %s\n", path.c_str(),
+                     why.c_str());
+        return 2;
+    };
+    file_read r = read_file_bounded(path, replay::max_file_bytes);
+    if (r.result == file_read::outcome::missing) return unreadable("there is no such file");
+    if (r.result != file_read::outcome::read) return unreadable(r.why);
+    const replay_check c = check_replay(r.bytes);
+    if (c.unverifiable) return unreadable(c.reason);
+    nlohmann::json line = {
+        {"verified", c.verified},
+        {"ticks", c.ticks},
+        {"points", c.results["points"]},
+        {"tick", c.differs_at ? nlohmann::json(*c.differs_at) : nlohmann::json()},
+        {"reason", c.reason}};
     std::fprintf(out, "%s\n", line.dump().c_str());
-    return reason.empty() ? 0 : 1;
+    return c.verified ? 0 : 1;
 }
 
 } // namespace rf
