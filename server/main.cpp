@@ -120,6 +120,8 @@ int main(int argc, char** argv) {
         rf::scores::api routes(*store, v, metrics, api_options);
         httplib::Server srv;
         routes.install(srv);
+        // Answers are small: sent at once rather than held for the next one.
+        srv.set_tcp_nodelay(true);
         std::thread signals = stop_on_signal([&srv] { srv.stop(); });
         int port = where->port;
         if (port == 0)
