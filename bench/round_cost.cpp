@@ -4,11 +4,11 @@
 // rivetfall_cost start FRAMES            start as the game does, then FRAMES frames of the title
 // rivetfall_cost logic FRAMES SCRIPT     build the round of SCRIPT, then FRAMES ticks, no drawing
 // rivetfall_cost frame FRAMES SCRIPT     the same round, FRAMES ticks each drawn and presented
-#include "frontend/script.hpp"
+#include "frontend/runner/script.hpp"
 #include "kinds.hpp"
 #include "platform/mixer_backend.hpp"
 #include "platform/sdl/software_screen.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "world/game.hpp"
 
 #include <SDL.h>

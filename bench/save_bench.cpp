@@ -1,5 +1,5 @@
 // Save store timings: opening a very large save, and the bracket a coin pickup makes on it.
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -45,7 +45,7 @@ if(IS_ABSOLUTE "${rf_pages_dir}" OR IS_ABSOLUTE "${rf_game_dir}")
 else()
   file(RELATIVE_PATH rf_pages_from_game "/prefix/${rf_game_dir}" "/prefix/${rf_pages_dir}")
 endif()
-set_property(SOURCE "${rf_top}/src/frontend/window.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE "${rf_top}/src/frontend/window/window.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
              "RF_INSTALLED_PAGES=\"${rf_pages_from_game}\"")
 
 # The icons are drawn from the bot's sprites at build time, so they follow the art.
@@ -69,7 +69,7 @@ add_custom_command(
   COMMENT "Drawing the desktop icons")
 add_custom_target(rivetfall_icons ALL DEPENDS ${rf_icons})
 
-# The window's icon is the 64 px one, embedded in the game (src/frontend/window.cpp sets it).
+# The window's icon is the 64 px one, embedded in the game (src/frontend/window/window.cpp sets it).
 set(rf_window_icon_cpp "${CMAKE_BINARY_DIR}/generated/window_icon_png.cpp")
 add_custom_command(
   OUTPUT "${rf_window_icon_cpp}"
@@ -79,8 +79,8 @@ add_custom_command(
   DEPENDS "${rf_icon_dir}/64x64/apps/rivetfall.png" "${rf_top}/cmake/embed_file.cmake"
   COMMENT "Embedding the window's icon"
   VERBATIM)
-target_sources(rivetfall_core PRIVATE "${rf_window_icon_cpp}")
+target_sources(rivetfall_frontend PRIVATE "${rf_window_icon_cpp}")
 # The icons are drawn once, by their own target, before the game's sources want one.
-add_dependencies(rivetfall_core rivetfall_icons)
-set_property(SOURCE "${rf_top}/src/frontend/window.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
+add_dependencies(rivetfall_frontend rivetfall_icons)
+set_property(SOURCE "${rf_top}/src/frontend/window/window.cpp" APPEND PROPERTY COMPILE_DEFINITIONS
              RF_WINDOW_ICON=1)

@@ -102,7 +102,7 @@ set_source_files_properties(
   PROPERTIES COMPILE_OPTIONS -O3)
 
 # The JavaScript that EM_ASM puts in the front end names its arguments $0, $1, ...
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/web.cpp" PROPERTIES COMPILE_OPTIONS
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/web/web.cpp" PROPERTIES COMPILE_OPTIONS
                             -Wno-dollar-in-identifier-extension)
 
 option(RF_WEB_NODE "Link the game for node instead of as the page: the headless runner as the \
@@ -149,7 +149,7 @@ function(rf_web_site target)
   set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/options.cpp"
                               "${CMAKE_SOURCE_DIR}/src/main.cpp" PROPERTIES
                               COMPILE_DEFINITIONS RF_PAGE_OPTIONS)
-  target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/page_options.cpp")
+  target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/web/page_options.cpp")
   set(site "${CMAKE_BINARY_DIR}/site")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}")
   target_link_options(

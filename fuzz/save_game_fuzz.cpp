@@ -2,8 +2,8 @@
 // the achievements screen and the shop (which read it too), one round played to its end (which
 // adds to the saved counters and writes the file), and the state dump, which must be valid JSON
 // whatever the file held.
-#include "frontend/dump.hpp"
-#include "frontend/script.hpp"
+#include "frontend/runner/dump.hpp"
+#include "frontend/runner/script.hpp"
 #include "fuzz_game.hpp"
 
 #include <cstdint>

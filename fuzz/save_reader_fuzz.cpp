@@ -1,6 +1,6 @@
 // Fuzzes the save-file reader: arbitrary text through the INI parser and the save operations.
 #include "platform/ini_document.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 
 #include <cmath>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // budget, its dumps are made and its screenshots drawn but sent nowhere, and the state is dumped
 // at the end.
 // A first line "#profile NAME" (a comment to the parser) picks the profile; android otherwise.
-#include "frontend/dump.hpp"
-#include "frontend/script.hpp"
+#include "frontend/runner/dump.hpp"
+#include "frontend/runner/script.hpp"
 #include "fuzz_game.hpp"
 
 #include <cstdint>

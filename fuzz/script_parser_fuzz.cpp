@@ -1,5 +1,5 @@
 // Fuzzes the headless script parser with arbitrary script text.
-#include "frontend/script.hpp"
+#include "frontend/runner/script.hpp"
 
 #include <cmath>
 #include <cstdint>

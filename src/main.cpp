@@ -1,13 +1,13 @@
 // Rivetfall's entry point: the command line, then the window or the headless runner.
-#include "frontend/autoplay.hpp"
-#include "frontend/dump.hpp"
+#include "frontend/autoplay/autoplay.hpp"
 #include "frontend/options.hpp"
 #include "frontend/quit_signal.hpp"
-#include "frontend/replay.hpp"
-#include "frontend/script.hpp"
-#include "frontend/window.hpp"
+#include "frontend/runner/dump.hpp"
+#include "frontend/runner/script.hpp"
+#include "frontend/window/window.hpp"
+#include "replay/replay.hpp"
 #ifdef __EMSCRIPTEN__
-#include "frontend/web.hpp"
+#include "frontend/web/web.hpp"
 #endif
 #include "game_assets.hpp"
 #include "kinds.hpp"
@@ -16,7 +16,8 @@
 #include "platform/files.hpp"
 #include "platform/mixer_backend.hpp"
 #include "platform/num.hpp"
-#include "records/save_store.hpp"
+#include "platform/sdl/sdl_audio.hpp"
+#include "records/save_file.hpp"
 #include "world/game.hpp"
 
 #include <SDL.h>
@@ -146,7 +147,8 @@ int run(int argc, char** argv) {
     // The page opens no device: it plays what the ticks mix, off its main thread
     // (frontend/web.cpp).
 #ifndef __EMSCRIPTEN__
-    if (!o.headless) sound.open_device(); // without a device the game runs silent (one warning)
+    // Without a device the game runs silent (one warning).
+    if (!o.headless) sound.attach_output(rf::open_sdl_audio(sound.mixer()));
 #endif
     g.sound.set_backend(&sound);
     if (!o.analytics_log.empty() && !g.analytics.open_file(o.analytics_log, &err)) {

@@ -1,6 +1,7 @@
 # The engine knows nothing of the game: every file under src/platform includes only the engine's
 # own headers ("platform/...") and system headers, never one of a game folder, and SDL only under
-# src/platform/sdl. The engine's include path already refuses a game header; this also catches a
+# src/platform/sdl, which the rest of the engine never includes (the simulation links it without
+# SDL). The engine's include path already refuses a game header; this also catches a
 # relative path ("../world/game.hpp") and an angle-bracket one.
 # Usage: cmake -DSRC=<source dir>/src -P engine_includes.cmake
 file(GLOB game_dirs LIST_DIRECTORIES true RELATIVE "${SRC}" "${SRC}/*")
@@ -19,6 +20,8 @@ foreach(rel IN LISTS engine_files)
       list(APPEND faults "${rel}: ${line} (a game header)")
     elseif(path MATCHES "^SDL" AND NOT rel MATCHES "^platform/sdl/")
       list(APPEND faults "${rel}: ${line} (SDL belongs in platform/sdl)")
+    elseif(path MATCHES "^platform/sdl/" AND NOT rel MATCHES "^platform/sdl/")
+      list(APPEND faults "${rel}: ${line} (the engine without SDL is what the simulation links)")
     endif()
   endforeach()
 endforeach()

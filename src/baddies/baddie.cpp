@@ -5,7 +5,7 @@
 #include "platform/trig.hpp"
 #include "player/player.hpp"
 #include "player/weapon.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "scenery/barrier.hpp"
 #include "services/analytics.hpp"
 #include "world/game.hpp"

@@ -1,4 +1,4 @@
-list(APPEND RF_CORE_SOURCES
+list(APPEND RF_SIM_SOURCES
   ${CMAKE_SOURCE_DIR}/src/baddies/baddie.cpp
   ${CMAKE_SOURCE_DIR}/src/baddies/baddie_bad_bot.cpp
   ${CMAKE_SOURCE_DIR}/src/baddies/baddie_filthy_rich.cpp

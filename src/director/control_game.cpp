@@ -5,7 +5,7 @@
 #include "player/roster.hpp"
 #include "records/achievements.hpp"
 #include "records/characters.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "services/ads.hpp"
 #include "services/analytics.hpp"
 #include "ui/screens.hpp"

@@ -4,7 +4,7 @@
 #include "director/control_game.hpp"
 #include "platform/num.hpp"
 #include "records/achievements.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "services/ads.hpp"
 #include "services/analytics.hpp"
 #include "ui/screens.hpp"

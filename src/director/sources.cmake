@@ -1,4 +1,4 @@
-list(APPEND RF_CORE_SOURCES
+list(APPEND RF_SIM_SOURCES
   ${CMAKE_SOURCE_DIR}/src/director/control_audio.cpp
   ${CMAKE_SOURCE_DIR}/src/director/control_game.cpp
   ${CMAKE_SOURCE_DIR}/src/director/control_game_hud.cpp

@@ -1,20 +1,7 @@
-list(APPEND RF_CORE_SOURCES
-  ${CMAKE_SOURCE_DIR}/src/frontend/autoplay.cpp
-  ${CMAKE_SOURCE_DIR}/src/frontend/autoplay_planner.cpp
-  ${CMAKE_SOURCE_DIR}/src/frontend/dump.cpp
+# The front ends: what they share (the command line, the focus pause, the quit signal) here, each
+# front end in a room of its own below.
+list(APPEND RF_FRONTEND_SOURCES
   ${CMAKE_SOURCE_DIR}/src/frontend/focus.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/options.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/quit_signal.cpp
-  ${CMAKE_SOURCE_DIR}/src/frontend/screenshot.cpp
-  ${CMAKE_SOURCE_DIR}/src/frontend/replay.cpp
-  ${CMAKE_SOURCE_DIR}/src/frontend/script.cpp
-  ${CMAKE_SOURCE_DIR}/src/frontend/window.cpp
-  ${CMAKE_SOURCE_DIR}/src/frontend/window_browser.cpp
-  ${CMAKE_SOURCE_DIR}/src/frontend/frame_pacer.cpp
-  ${CMAKE_SOURCE_DIR}/src/frontend/window_frame.cpp
-  ${CMAKE_SOURCE_DIR}/src/frontend/window_input.cpp
-  ${CMAKE_SOURCE_DIR}/src/frontend/window_present.cpp
 )
-if(EMSCRIPTEN)
-  list(APPEND RF_CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/frontend/web.cpp)
-endif()

@@ -4,7 +4,7 @@
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "records/achievements.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "world/game.hpp"
 #include "world/round_state.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "platform/num.hpp"
 #include "records/achievements.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "world/game.hpp"
 #include "world/round_state.hpp"
 

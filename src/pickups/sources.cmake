@@ -1,4 +1,4 @@
-list(APPEND RF_CORE_SOURCES
+list(APPEND RF_SIM_SOURCES
   ${CMAKE_SOURCE_DIR}/src/pickups/register_kinds.cpp
   ${CMAKE_SOURCE_DIR}/src/pickups/hurt.cpp
   ${CMAKE_SOURCE_DIR}/src/pickups/pickup.cpp

@@ -20,13 +20,6 @@ std::size_t mixer_backend::render_some(std::size_t budget) {
     return library_.render_some(budget, [this](const audio::ready_sound& s) { add(s); });
 }
 
-bool mixer_backend::open_device() {
-    device_ = std::make_unique<sdl_audio>();
-    if (device_->open(*mixer_)) return true;
-    device_.reset();
-    return false;
-}
-
 bool mixer_backend::play(std::string_view name, int priority, bool loop, double gain) {
     // Played before its turn: rendered now, outside the device's lock.
     if (library_.left() != 0)

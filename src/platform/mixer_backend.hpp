@@ -2,10 +2,10 @@
 // ticks (heard where the front end takes the ticks' output, as the browser page does).
 #pragma once
 
+#include "platform/audio/audio_output.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/audio/sound_library.hpp"
 #include "platform/embedded_assets.hpp"
-#include "platform/sdl/sdl_audio.hpp"
 #include "platform/sound.hpp"
 
 #include <memory>
@@ -19,9 +19,9 @@ class mixer_backend final : public sound_backend {
     // Registers every baked sound of `from` with a mixer of 8 voices; the sounds the build did
     // not bake are rendered by render_some, a piece a frame, or at once when played first.
     void load(const embedded_assets& from);
-    // Hands playback to the default audio device; false (after one warning line) when there is
-    // none, and the mixer then keeps time with the ticks, silently.
-    bool open_device();
+    // Hands playback to a device that pulls from mixer() (the window's SDL output); without one
+    // (none given, or null) the mixer keeps time with the ticks, silently.
+    void attach_output(std::unique_ptr<audio::audio_output> out) { device_ = std::move(out); }
 
     bool play(std::string_view name, int priority, bool loop, double gain) override;
     bool is_playing(std::string_view name) const override;
@@ -50,17 +50,17 @@ class mixer_backend final : public sound_backend {
     struct guard {
         const mixer_backend& b;
         explicit guard(const mixer_backend& m) : b(m) {
-            if (b.device_ && b.device_->is_open()) b.device_->lock();
+            if (b.device_) b.device_->lock();
         }
         ~guard() {
-            if (b.device_ && b.device_->is_open()) b.device_->unlock();
+            if (b.device_) b.device_->unlock();
         }
     };
     void add(const audio::ready_sound& s);
 
     audio::sound_library library_; // before the mixer: the mixer plays its samples in place
     std::unique_ptr<audio::mixer> mixer_ = std::make_unique<audio::mixer>(8, 44100);
-    std::unique_ptr<sdl_audio> device_;
+    std::unique_ptr<audio::audio_output> device_;
     bool collecting_ = false;
     std::vector<float> collected_;
 };

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,36 @@ class call_log {
     mutable std::int64_t view_from_ = 0; // the number of the entry view_ starts with
 };
 
+// A leaderboard as the scores service last answered it: the top entries, the entries around
+// the player and the player's own, for one board ("steam_1" and up) and period ("all", "week",
+// "day").
+struct board_entry {
+    std::int64_t rank = 0; // ties share a rank
+    std::string name;
+    double value = 0;
+};
+struct board_view {
+    std::vector<board_entry> top;
+    std::vector<board_entry> around; // around the player; empty when they are on no board
+    bool has_me = false;
+    board_entry me;
+};
+
+// Where the service's screen reads its boards. Answers come from another thread, later: what it
+// returns is read only for drawing, never by the simulation, so a round plays the same whatever
+// the network says.
+class board_source {
+  public:
+    virtual ~board_source() = default;
+    // Asks for a board to be fetched (again); cheap, and never waits.
+    virtual void want(const std::string& board, const std::string& period) = 0;
+    // The last answer for that board and period, copied; nothing while none has arrived.
+    virtual std::optional<board_view> view(const std::string& board,
+                                           const std::string& period) const = 0;
+    // The player's name on the boards (empty while unknown).
+    virtual std::string player_name() const = 0;
+};
+
 class games_service {
   public:
     explicit games_service(const std::int64_t* tick, bool available)
@@ -53,10 +84,15 @@ class games_service {
     void post_achievement(const std::string& id, double percent);
     void post_score(const std::string& id, double value);
     void show_achievements();
+    // The scores service's boards, when the game has one (the service's screen shows them);
+    // null without it.
+    board_source* boards() const { return boards_; }
+    void set_boards(board_source* b) { boards_ = b; }
     call_log log;
 
   private:
     bool available_;
+    board_source* boards_ = nullptr;
 };
 
 // There is no ad network here: banners never load and measure 0 x 0; an interstitial becomes

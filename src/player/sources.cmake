@@ -1,4 +1,4 @@
-list(APPEND RF_CORE_SOURCES
+list(APPEND RF_SIM_SOURCES
   ${CMAKE_SOURCE_DIR}/src/player/aim_assist.cpp
   ${CMAKE_SOURCE_DIR}/src/player/bot_bacon.cpp
   ${CMAKE_SOURCE_DIR}/src/player/bot_drop_bass.cpp

@@ -4,7 +4,7 @@
 #include "build_config.hpp"
 #include "platform/num.hpp"
 #include "records/characters.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "services/analytics.hpp"
 #include "world/game.hpp"
 

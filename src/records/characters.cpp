@@ -1,7 +1,7 @@
 // The character table and the save-file keys of its unlocks.
 #include "records/characters.hpp"
 
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "world/game.hpp"
 
 #include <cctype>

@@ -1,5 +1,5 @@
-list(APPEND RF_CORE_SOURCES
-  ${CMAKE_SOURCE_DIR}/src/records/save_store.cpp
+list(APPEND RF_SIM_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/records/save_file.cpp
   ${CMAKE_SOURCE_DIR}/src/records/achievements.cpp
   ${CMAKE_SOURCE_DIR}/src/records/characters.cpp
   ${CMAKE_SOURCE_DIR}/src/records/register_kinds.cpp

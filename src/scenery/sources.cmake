@@ -1,4 +1,4 @@
-list(APPEND RF_CORE_SOURCES
+list(APPEND RF_SIM_SOURCES
   ${CMAKE_SOURCE_DIR}/src/scenery/back_effect_back.cpp
   ${CMAKE_SOURCE_DIR}/src/scenery/back_sky.cpp
   ${CMAKE_SOURCE_DIR}/src/scenery/barrier.cpp

@@ -2,7 +2,7 @@
 #include "ui/achievements_screen.hpp"
 
 #include "platform/num.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "ui/btn_gamecenter.hpp"
 #include "ui/button.hpp"
 #include "ui/logo.hpp"

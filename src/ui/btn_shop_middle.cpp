@@ -3,7 +3,7 @@
 
 #include "platform/num.hpp"
 #include "records/characters.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "services/analytics.hpp"
 #include "world/game.hpp"
 #include "world/round_state.hpp"

@@ -2,7 +2,7 @@
 #include "ui/logo.hpp"
 
 #include "platform/canvas.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "ui/menu_parent.hpp"
 #include "world/game.hpp"
 

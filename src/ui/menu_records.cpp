@@ -2,7 +2,7 @@
 #include "ui/menu_records.hpp"
 
 #include "platform/num.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "ui/text_helpers.hpp"
 #include "world/game.hpp"
 #include "world/round_state.hpp"

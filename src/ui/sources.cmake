@@ -1,4 +1,4 @@
-list(APPEND RF_CORE_SOURCES
+list(APPEND RF_SIM_SOURCES
   ${CMAKE_SOURCE_DIR}/src/ui/help.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/text_helpers.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/register_kinds.cpp

@@ -2,7 +2,7 @@
 #include "ui/text_helpers.hpp"
 
 #include "platform/num.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 
 #include <cmath>
 

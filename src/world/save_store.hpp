@@ -1,5 +1,5 @@
 // The save store the game holds: the save folder, the open file and the notices told. The
-// operations on it (sc_*, the save bracket) are in records/save_store.hpp.
+// operations on it (sc_*, the save bracket) are in records/save_file.hpp.
 #pragma once
 
 #include "platform/ini_store.hpp"

@@ -2,7 +2,7 @@
 #include "baddies/baddie_fixture.hpp"
 #include "player/weapon.hpp"
 #include "records/achievements.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "scenery/barrier.hpp"
 #include "world/score.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "director/control_game.hpp"
 #include "records/characters.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "support/test_game.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "director/director_fixture.hpp"
 
 #include "baddies/baddie_template_1.hpp"
-#include "frontend/dump.hpp"
+#include "frontend/runner/dump.hpp"
 
 #include <map>
 #include <vector>

@@ -7,7 +7,7 @@
 // closed, the newest round the writer has on disk, and the time of the close (microseconds of
 // the monotonic clock). Every other round also opens and closes without a change, which must not
 // write at all.
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 
 #include <cstdio>
 #include <cstdlib>

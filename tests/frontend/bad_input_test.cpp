@@ -1,8 +1,8 @@
 // Bad input from outside: option values out of range, script numbers a double holds but the game
 // cannot use, and save files with numbers too large for their fields or bytes that are not UTF-8.
-#include "frontend/dump.hpp"
 #include "frontend/options.hpp"
-#include "frontend/script.hpp"
+#include "frontend/runner/dump.hpp"
+#include "frontend/runner/script.hpp"
 #include "records/characters.hpp"
 #include "support/test_game.hpp"
 

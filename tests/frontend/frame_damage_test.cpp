@@ -1,7 +1,7 @@
 // A screen drawn frame after frame, only where the game's picture changed, against the same
 // frames drawn whole: menus, rounds, deaths and restarts, as autoplay plays them.
-#include "frontend/autoplay.hpp"
-#include "frontend/script.hpp"
+#include "frontend/autoplay/autoplay.hpp"
+#include "frontend/runner/script.hpp"
 #include "platform/sdl/software_screen.hpp"
 #include "support/test_game.hpp"
 

@@ -1,6 +1,6 @@
 // Replays end to end: a round recorded from the real input path plays again to the same state,
 // and a replay that was changed in any way that matters is caught and said so.
-#include "frontend/replay.hpp"
+#include "replay/replay.hpp"
 
 #include "kinds.hpp"
 #include "platform/mixer_backend.hpp"

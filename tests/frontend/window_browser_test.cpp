@@ -1,6 +1,6 @@
 // The window's web-shop address: a site as it is, the game's own page found beside the game or
 // where the install put it, as a file:// address.
-#include "frontend/window_browser.hpp"
+#include "frontend/window/window_browser.hpp"
 
 #include "support/test_game.hpp"
 

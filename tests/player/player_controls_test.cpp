@@ -2,7 +2,7 @@
 // the dead band, the keyboard and the freeze of P.
 #include "bot_fixture.hpp"
 
-#include "frontend/dump.hpp"
+#include "frontend/runner/dump.hpp"
 #include "platform/num.hpp"
 
 namespace rf::testing {

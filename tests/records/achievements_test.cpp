@@ -3,7 +3,7 @@
 #include "records/achievements.hpp"
 
 #include "records/characters.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "support/test_game.hpp"
 #include "world/game.hpp"
 

@@ -2,7 +2,7 @@
 // table's capacity.
 #include "records/characters.hpp"
 
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "support/test_game.hpp"
 #include "world/game.hpp"
 

@@ -1,5 +1,5 @@
 // The save store: how stored texts read, the increment rules, and a save folder that fails.
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 
 #include "support/test_game.hpp"
 

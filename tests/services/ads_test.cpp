@@ -3,7 +3,7 @@
 #include "build_config.hpp"
 #include "director/control_audio.hpp"
 #include "director/control_game.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "services/ads.hpp"
 #include "support/test_game.hpp"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "director/control_game.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "support/test_game.hpp"
 
 #include <string>

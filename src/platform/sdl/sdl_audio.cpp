@@ -105,4 +105,10 @@ void sdl_audio::callback(void* user, unsigned char* stream, int len) {
     }
 }
 
+std::unique_ptr<audio::audio_output> open_sdl_audio(audio::mixer& m) {
+    auto out = std::make_unique<sdl_audio>();
+    if (!out->open(m)) return nullptr;
+    return out;
+}
+
 } // namespace rf

@@ -1,18 +1,18 @@
 // The SDL audio output: opens the default device and feeds it from a mixer on SDL's audio thread.
 #pragma once
 
-#include <cstdint>
-
+#include "platform/audio/audio_output.hpp"
 #include "platform/audio/mixer.hpp"
+
+#include <cstdint>
+#include <memory>
 
 namespace rf {
 
-class sdl_audio {
+class sdl_audio final : public audio::audio_output {
   public:
     sdl_audio() = default;
-    ~sdl_audio();
-    sdl_audio(const sdl_audio&) = delete;
-    sdl_audio& operator=(const sdl_audio&) = delete;
+    ~sdl_audio() override;
 
     // Opens the default output (float32 stereo at the mixer's rate) and starts playback. Without
     // a device prints one warning line and returns false; the game then runs silent.
@@ -21,8 +21,8 @@ class sdl_audio {
     void close();
 
     // Keep the mixer still while the game thread changes it.
-    void lock();
-    void unlock();
+    void lock() override;
+    void unlock() override;
 
   private:
     static void callback(void* user, unsigned char* stream, int len);
@@ -31,5 +31,9 @@ class sdl_audio {
     std::uint32_t device_ = 0;
     bool subsystem_ = false;
 };
+
+// The default device playing `m`, or null (after sdl_audio::open's warning line) when there is
+// none.
+std::unique_ptr<audio::audio_output> open_sdl_audio(audio::mixer& m);
 
 } // namespace rf

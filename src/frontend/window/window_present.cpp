@@ -1,5 +1,5 @@
 // The window's present: through the GPU, or the changed parts of the software screen copied.
-#include "frontend/window_present.hpp"
+#include "frontend/window/window_present.hpp"
 
 #include "platform/sdl/software_screen.hpp"
 #include "world/game.hpp"

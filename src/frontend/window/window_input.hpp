@@ -1,7 +1,7 @@
 // The window's events: keys, mouse, touch and gamepads turned into the game's input events.
 #pragma once
 
-#include "frontend/window_present.hpp"
+#include "frontend/window/window_present.hpp"
 #include "platform/input.hpp"
 
 #include <SDL.h>

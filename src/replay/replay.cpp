@@ -1,5 +1,5 @@
 // Recording a round as it is played, and playing a replay again to check it.
-#include "frontend/replay.hpp"
+#include "replay/replay.hpp"
 
 #include "kinds.hpp"
 #include "platform/file_reader.hpp"

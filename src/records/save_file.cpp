@@ -1,5 +1,5 @@
 // The save store over the INI store.
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 
 #include "platform/num.hpp"
 

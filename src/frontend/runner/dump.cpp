@@ -1,10 +1,10 @@
 // State dump and field paths.
-#include "frontend/dump.hpp"
+#include "frontend/runner/dump.hpp"
 
 #include "platform/files.hpp"
 #include "platform/ini_document.hpp"
 #include "platform/num.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "world/game.hpp"
 
 #include <array>

@@ -1,5 +1,5 @@
 // The desktop's web browser: addresses handed to the system, the game's own pages found first.
-#include "frontend/window_browser.hpp"
+#include "frontend/window/window_browser.hpp"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // Screenshots.
-#include "frontend/screenshot.hpp"
+#include "frontend/runner/screenshot.hpp"
 
 #include "platform/sdl/software_screen.hpp"
 #include "world/game.hpp"

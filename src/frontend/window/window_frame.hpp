@@ -1,9 +1,9 @@
 // One frame of the window and the state kept between frames (for the desktop loop or a browser).
 #pragma once
 
-#include "frontend/frame_pacer.hpp"
-#include "frontend/window_input.hpp"
-#include "frontend/window_present.hpp"
+#include "frontend/window/frame_pacer.hpp"
+#include "frontend/window/window_input.hpp"
+#include "frontend/window/window_present.hpp"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 // The window's events: pointers through the letterbox, touch slots, gamepads as keys, window keys.
-#include "frontend/window_input.hpp"
+#include "frontend/window/window_input.hpp"
 
 #include "frontend/focus.hpp"
 #include "world/game.hpp"

@@ -1,12 +1,12 @@
 // The script language of the headless runner.
-#include "frontend/script.hpp"
+#include "frontend/runner/script.hpp"
 
-#include "frontend/dump.hpp"
 #include "frontend/quit_signal.hpp"
-#include "frontend/screenshot.hpp"
+#include "frontend/runner/dump.hpp"
+#include "frontend/runner/screenshot.hpp"
 #include "platform/files.hpp"
 #include "platform/num.hpp"
-#include "records/save_store.hpp"
+#include "records/save_file.hpp"
 #include "world/game.hpp"
 
 #include <cmath>

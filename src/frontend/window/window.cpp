@@ -1,10 +1,10 @@
 // The window front end: the window and its renderer made, the desktop loop, and the window closed.
-#include "frontend/window.hpp"
+#include "frontend/window/window.hpp"
 
 #include "frontend/options.hpp"
 #include "frontend/quit_signal.hpp"
-#include "frontend/window_browser.hpp"
-#include "frontend/window_frame.hpp"
+#include "frontend/window/window_browser.hpp"
+#include "frontend/window/window_frame.hpp"
 #include "platform/sdl/png_surface.hpp"
 #include "platform/sdl/sdl_renderer.hpp"
 #include "platform/sdl/software_screen.hpp"

@@ -1,5 +1,5 @@
 // The autoplayer's planner: where bags will meet baddies and pickups, and which to stand under.
-#include "frontend/autoplay_planner.hpp"
+#include "frontend/autoplay/autoplay_planner.hpp"
 
 #include "baddies/baddie.hpp"
 #include "pickups/pickup.hpp"

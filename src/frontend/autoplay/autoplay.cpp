@@ -1,7 +1,7 @@
 // The autoplayer: plays with fingers or keys as a player would, where the planner says.
-#include "frontend/autoplay.hpp"
+#include "frontend/autoplay/autoplay.hpp"
 
-#include "frontend/autoplay_planner.hpp"
+#include "frontend/autoplay/autoplay_planner.hpp"
 #include "platform/num.hpp"
 #include "player/player.hpp"
 #include "scenery/barrier.hpp"

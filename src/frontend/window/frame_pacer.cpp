@@ -1,5 +1,5 @@
 // The window's pacing: real time turned into whole ticks, and the sleep when nothing is new.
-#include "frontend/frame_pacer.hpp"
+#include "frontend/window/frame_pacer.hpp"
 
 #include "platform/engine.hpp"
 

@@ -1,7 +1,7 @@
 // One frame of the window: the events, the ticks real time asks for, and the present.
-#include "frontend/window_frame.hpp"
+#include "frontend/window/window_frame.hpp"
 
-#include "frontend/autoplay.hpp"
+#include "frontend/autoplay/autoplay.hpp"
 #include "world/game.hpp"
 
 namespace rf {
