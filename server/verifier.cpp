@@ -1,7 +1,7 @@
 // Verdicts on replays, and the workers' loop.
 #include "verifier.hpp"
 
-#include "frontend/replay.hpp"
+#include "replay/replay.hpp"
 
 #include <chrono>
 #include <cstdio>

@@ -23,8 +23,8 @@ TEST(scores_request, ids_tokens_and_queries_are_read_strictly) {
 
     const std::string hex(64, 'f');
     EXPECT_EQ(bearer_token("Bearer " + hex), hex);
-    for (const std::string& bad : {"bearer " + hex, "Bearer " + hex + "0", "Bearer " +
-                                   std::string(64, 'F'), std::string("Bearer ")})
+    for (const std::string& bad : {"bearer " + hex, "Bearer " + hex + "0",
+                                   "Bearer " + std::string(64, 'F'), std::string("Bearer ")})
         EXPECT_FALSE(bearer_token(bad)) << bad;
 
     const auto q = board_query_of("week", "100", "me");

@@ -52,12 +52,13 @@ std::string edited(const char* name, const std::function<void(rf::replay::file&)
 class server_process {
   public:
     server_process(const fs::path& db, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {RF_SCORES_SERVER, "serve",  "--db",
+        std::vector<std::string> args = {RF_SCORES_SERVER,        "serve",    "--db",
                                          "sqlite:" + db.string(), "--listen", "127.0.0.1:0",
-                                         "--claim-seconds", "2"};
+                                         "--claim-seconds",       "2"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe");
@@ -145,10 +146,10 @@ class scores : public ::testing::Test {
         return c;
     }
 
-    reply get(const std::string& path, const std::string& token = "",
-              httplib::Headers h = {}) {
+    reply get(const std::string& path, const std::string& token = "", httplib::Headers h = {}) {
         auto c = client();
-        for (auto& kv : auth(token)) h.insert(kv);
+        for (auto& kv : auth(token))
+            h.insert(kv);
         return from(c.Get(path.c_str(), h));
     }
     reply post(const std::string& path, const std::string& body, const std::string& token,
@@ -190,9 +191,8 @@ class scores : public ::testing::Test {
     }
     // The player's place on a board: {"rank","value"} or null.
     json mine(const char* board, const std::string& token, const char* period = "all") {
-        const reply r = get(std::string("/v1/leaderboards/") + board + "?around=me&period=" +
-                                period,
-                            token);
+        const reply r =
+            get(std::string("/v1/leaderboards/") + board + "?around=me&period=" + period, token);
         EXPECT_EQ(r.status, 200) << r.body.dump();
         return r.body.value("me", json());
     }
@@ -325,15 +325,16 @@ TEST_F(scores, rounds_that_play_otherwise_are_rejected_and_move_no_board) {
     };
     const std::vector<forged> cases = {
         {"points raised in the header",
-         edited("short.rfr", [](auto& f) { f.header["results"]["points"] = 5000.0; }),
-         "rejected", "points"},
+         edited("short.rfr", [](auto& f) { f.header["results"]["points"] = 5000.0; }), "rejected",
+         "points"},
         // The tap that dismisses the tutorial (its down and its up) and starts the round.
-        {"a tap a tick later", edited("short.rfr",
-                                      [](auto& f) {
-                                          ASSERT_GE(f.b.events.size(), 4u);
-                                          ++f.b.events[2].tick;
-                                          ++f.b.events[3].tick;
-                                      }),
+        {"a tap a tick later",
+         edited("short.rfr",
+                [](auto& f) {
+                    ASSERT_GE(f.b.events.size(), 4u);
+                    ++f.b.events[2].tick;
+                    ++f.b.events[3].tick;
+                }),
          "rejected", "differs at tick"},
         {"another play version", edited("short.rfr", [](auto& f) { f.header["play"] = 999; }),
          "unverifiable", "play version"},
@@ -362,18 +363,17 @@ TEST_F(scores, rounds_that_play_otherwise_are_rejected_and_move_no_board) {
 }
 
 TEST_F(scores, bodies_queries_and_limits_are_held_to_their_bounds) {
-    start({"--address-rate", "2", "--address-burst", "40", "--allow-origin",
-           "https://play.example"});
+    start(
+        {"--address-rate", "2", "--address-burst", "40", "--allow-origin", "https://play.example"});
     const who p = new_player();
-    EXPECT_EQ(post("/v1/rounds", std::string(10u << 20, 'x'), p.token,
-                   "application/octet-stream")
-                  .status,
-              413);
+    EXPECT_EQ(
+        post("/v1/rounds", std::string(10u << 20, 'x'), p.token, "application/octet-stream").status,
+        413);
     EXPECT_TRUE(serving());
-    EXPECT_EQ(post("/v1/rounds", std::string(256u * 1024u + 1, 'x'), p.token,
-                   "application/octet-stream")
-                  .status,
-              413);
+    EXPECT_EQ(
+        post("/v1/rounds", std::string(256u * 1024u + 1, 'x'), p.token, "application/octet-stream")
+            .status,
+        413);
     EXPECT_EQ(put("/v1/players/me", json{{"name", std::string(5000, 'x')}}.dump(), p.token).status,
               413);
     for (const char* q : {"?period=month", "?limit=0", "?limit=101", "?limit=x", "?around=you"})
@@ -384,8 +384,9 @@ TEST_F(scores, bodies_queries_and_limits_are_held_to_their_bounds) {
     EXPECT_EQ(get("/v1/rounds/99").status, 404);
 
     // Only the configured page may call from a browser.
-    EXPECT_EQ(get("/v1/leaderboards/steam_1", "", {{"Origin", "https://play.example"}}).allow_origin,
-              "https://play.example");
+    EXPECT_EQ(
+        get("/v1/leaderboards/steam_1", "", {{"Origin", "https://play.example"}}).allow_origin,
+        "https://play.example");
     EXPECT_EQ(get("/v1/leaderboards/steam_1", "", {{"Origin", "https://elsewhere.example"}}).status,
               403);
     {
@@ -400,7 +401,8 @@ TEST_F(scores, bodies_queries_and_limits_are_held_to_their_bounds) {
 
     // Past the address's burst: 429 with Retry-After; health and metrics go on answering.
     reply r;
-    for (int i = 0; i < 100 && r.status != 429; ++i) r = get("/v1/leaderboards/steam_1");
+    for (int i = 0; i < 100 && r.status != 429; ++i)
+        r = get("/v1/leaderboards/steam_1");
     EXPECT_EQ(r.status, 429);
     EXPECT_GE(std::stoi(r.retry_after.empty() ? "0" : r.retry_after), 1);
     EXPECT_EQ(get("/healthz").status, 200);
@@ -445,11 +447,13 @@ TEST_F(scores, every_round_answered_202_survives_a_kill_9_and_is_verified) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(server_->stop(SIGKILL), 128 + SIGKILL);
     go = false;
-    for (auto& t : uploaders) t.join();
+    for (auto& t : uploaders)
+        t.join();
     ASSERT_GT(answered.size(), 0u);
 
     start();
-    for (std::int64_t id : answered) EXPECT_EQ(settled(id)["status"], "verified") << id;
+    for (std::int64_t id : answered)
+        EXPECT_EQ(settled(id)["status"], "verified") << id;
     EXPECT_EQ(mine("steam_2", p.token)["value"], static_cast<double>(answered.size()));
 }
 
