@@ -1,6 +1,7 @@
 // The scores service as a client sees it: the real rivetfall-scores process on a free port over
 // a fresh SQLite file, rounds the game recorded, and what the API answers.
 #include "platform/replay_file.hpp"
+#include "verifier.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -454,7 +455,36 @@ TEST_F(scores, every_round_answered_202_survives_a_kill_9_and_is_verified) {
     start();
     for (std::int64_t id : answered)
         EXPECT_EQ(settled(id)["status"], "verified") << id;
-    EXPECT_EQ(mine("steam_2", p.token)["value"], static_cast<double>(answered.size()));
+    // A round committed as the kill came may have lost only its answer: it counts too.
+    EXPECT_GE(mine("steam_2", p.token)["value"].get<double>(),
+              static_cast<double>(answered.size()));
+}
+
+// The workers play rounds side by side: games in several threads give each the verdict it gives
+// alone.
+TEST(scores_verifier, rounds_played_in_parallel_give_the_verdicts_they_give_alone) {
+    const std::vector<std::string> rounds = {
+        slurp(fs::path(RF_SCORES_REPLAYS) / "autoplay.rfr"),
+        slurp(fs::path(RF_SCORES_REPLAYS) / "short.rfr"),
+        edited("short.rfr", [](auto& f) { f.header["results"]["round_time"] = 1.0; }),
+        edited("autoplay.rfr", [](auto& f) { f.header["results"]["coins_collected"] = 1.0; })};
+    std::vector<rf::scores::verdict> alone, together(rounds.size());
+    for (const auto& r : rounds)
+        alone.push_back(rf::scores::judge(r));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < rounds.size(); ++i)
+        threads.emplace_back([&, i] { together[i] = rf::scores::judge(rounds[i]); });
+    for (auto& t : threads)
+        t.join();
+    for (std::size_t i = 0; i < rounds.size(); ++i) {
+        EXPECT_EQ(together[i].status, alone[i].status) << i;
+        EXPECT_EQ(together[i].reason, alone[i].reason) << i;
+        EXPECT_EQ(together[i].values.points, alone[i].values.points) << i;
+    }
+    EXPECT_EQ(alone[0].status, "verified");
+    EXPECT_TRUE(alone[0].autoplay);
+    EXPECT_EQ(alone[2].status, "rejected");
+    EXPECT_EQ(alone[3].status, "rejected");
 }
 
 } // namespace
