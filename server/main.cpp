@@ -8,6 +8,8 @@
 #include <CLI/CLI.hpp>
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -32,13 +34,18 @@ std::optional<listen_address> parse_listen(const std::string& text) {
     return a;
 }
 
-// SIGINT and SIGTERM go to one thread, which runs `stop`; every other thread has them blocked.
-std::thread stop_on_signal(std::function<void()> stop) {
+// SIGINT and SIGTERM go to one thread, which runs `stop`: blocked here, before any other thread
+// starts (each inherits the mask), and waited for by the thread stop_on_signal starts.
+sigset_t stop_signals() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    return set;
+}
+
+std::thread stop_on_signal(sigset_t set, std::function<void()> stop) {
     return std::thread([set, stop = std::move(stop)] {
         int sig = 0;
         sigwait(&set, &sig);
@@ -89,6 +96,7 @@ int main(int argc, char** argv) {
     migrate->add_option("--db", db, "the database")->required();
 
     CLI11_PARSE(app, argc, argv);
+    const sigset_t signals_to_stop = stop_signals();
 
     try {
         if (worker->parsed() && db.rfind("sqlite:", 0) == 0) {
@@ -105,8 +113,8 @@ int main(int argc, char** argv) {
         rf::scores::metrics metrics;
         if (worker->parsed()) {
             rf::scores::verifier v(*store, metrics, 1, claim_seconds);
-            std::thread signals = stop_on_signal([&v] { v.stop(); });
             v.start();
+            std::thread signals = stop_on_signal(signals_to_stop, [&v] { v.stop(); });
             signals.join();
             return 0;
         }
@@ -122,7 +130,6 @@ int main(int argc, char** argv) {
         routes.install(srv);
         // Answers are small: sent at once rather than held for the next one.
         srv.set_tcp_nodelay(true);
-        std::thread signals = stop_on_signal([&srv] { srv.stop(); });
         int port = where->port;
         if (port == 0)
             port = srv.bind_to_any_port(where->host);
@@ -130,14 +137,21 @@ int main(int argc, char** argv) {
             port = -1;
         if (port <= 0) {
             std::fprintf(stderr, "rivetfall-scores: cannot listen on %s\n", listen.c_str());
-            std::raise(SIGTERM);
-            signals.join();
             return 2;
         }
+        // A signal may come before the server listens, when stop() finds nothing to stop yet.
+        std::atomic<bool> stopped{false};
+        std::thread signals = stop_on_signal(signals_to_stop, [&srv, &stopped] {
+            while (!stopped) {
+                srv.stop();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
         v.start();
         std::printf("rivetfall-scores: listening on %s:%d\n", where->host.c_str(), port);
         std::fflush(stdout);
         srv.listen_after_bind();
+        stopped = true;
         v.stop();
         signals.join();
         return 0;
