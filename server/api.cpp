@@ -206,10 +206,14 @@ void api::install(httplib::Server& srv) {
                 nlohmann::json body = {{"entries", nlohmann::json::array()}};
                 for (const board_entry& e : page.entries)
                     body["entries"].push_back(entry_json(e, rule.scale));
-                if (me)
+                if (me) {
                     body["me"] = page.me ? nlohmann::json{{"rank", page.me->rank},
                                                           {"value", page.me->value * rule.scale}}
                                          : nlohmann::json();
+                    body["around"] = nlohmann::json::array();
+                    for (const board_entry& e : page.around)
+                        body["around"].push_back(entry_json(e, rule.scale));
+                }
                 answer(res, 200, body);
             }));
 

@@ -298,6 +298,8 @@ TEST_F(scores, verified_rounds_fill_the_boards_with_what_their_replays_give) {
                                        {{"rank", 2}, {"name", q.name}, {"value", 1.0}}})
                               .dump()));
     EXPECT_EQ(mine("steam_2", q.token), json({{"rank", 2}, {"value", 1.0}}));
+    EXPECT_EQ(get("/v1/leaderboards/steam_2?around=me", q.token).body["around"],
+              top.body["entries"]);
 
     // Achievements: the game's posts kept (at most 100), and those the rounds prove marked.
     const reply boss = post("/v1/achievements/steam_15", R"({"percent":250})", p.token);
