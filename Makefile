@@ -15,10 +15,10 @@ CMAKE_FLAGS ?=
 # Warnings are errors under CI (CI=1) and wherever WERROR=ON is given.
 WERROR ?= $(if $(CI),ON,OFF)
 CXX_SOURCES = $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp' 'bench/*.cpp' \
-	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp')
+	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp' 'server/*.cpp' 'server/*.hpp')
 
 .PHONY: deps build build-release install run test test-asan fuzz-short bench replays format format-check clean web \
-	serve-web test-web web-node test-web-node
+	serve-web test-web web-node test-web-node scores
 
 deps:
 	@scripts/install-deps
@@ -66,7 +66,7 @@ fuzz-short: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRF_FUZZ=ON \
 		-DRF_BUILD_TESTS=OFF -DRF_BUILD_BENCH=OFF -DRF_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_save_reader fuzz_script_parser fuzz_options \
-		fuzz_script_game fuzz_save_game fuzz_replay_reader
+		fuzz_script_game fuzz_save_game fuzz_replay_reader fuzz_scores_request
 	@fuzz/run-all $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The Emscripten build in folder $(1) with the extra CMake flags $(2): Debian's Emscripten, SDL2
@@ -109,6 +109,14 @@ serve-web: export WEB_HOST := $(WEB_HOST)
 serve-web: export WEB_PORT := $(WEB_PORT)
 serve-web: web
 	@scripts/serve-web "$(WEB_BUILD)/site"
+
+# The scores service on this machine: 127.0.0.1:8787, its database in the data folder the
+# installed game keeps its save in. The path reaches the shell through the environment alone.
+scores: export RF_SCORES_DB := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/rivetfall/scores.db
+scores: build
+	@mkdir -p "$$(dirname "$$RF_SCORES_DB")"
+	@echo "rivetfall-scores: the database is $$RF_SCORES_DB"
+	@./$(BUILD)/server/rivetfall-scores serve --db "sqlite:$$RF_SCORES_DB" --listen 127.0.0.1:8787
 
 bench: build
 	@scripts/bench $(BUILD)

@@ -1,6 +1,7 @@
 // The page's side of the save: Module's properties in the browser, stand-ins elsewhere.
 #include "platform/browser_page.hpp"
 
+#include <mutex>
 #include <utility>
 
 #if defined(__EMSCRIPTEN__)
@@ -40,6 +41,9 @@ names& given() {
     static names n;
     return n;
 }
+// Every game names the save as it is made, and the scores service makes games in several threads
+// at once.
+std::mutex given_mutex;
 
 #if !defined(__EMSCRIPTEN__)
 save_facts stand_in_facts;
@@ -49,6 +53,7 @@ int written = 0;
 } // namespace
 
 void name_save(std::string facts, std::string saved) {
+    const std::lock_guard<std::mutex> hold(given_mutex);
     given() = {std::move(facts), std::move(saved)};
 }
 

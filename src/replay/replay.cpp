@@ -362,14 +362,19 @@ std::optional<engine_options> replay_options(const nlohmann::json& h, std::strin
     eo.seed = *seed;
     eo.system.display_width = std::atoi(display.c_str());
     eo.system.display_height = std::atoi(display.c_str() + x + 1);
-    eo.games_service_available = h.value("games_service", true);
-    eo.ads_ready_after = h.value("ads_ready_after", std::int64_t(-1));
+    // A field of the wrong type is read as absent: a header is outside input.
+    const auto games_service = h.find("games_service");
+    eo.games_service_available =
+        games_service == h.end() || !games_service->is_boolean() || games_service->get<bool>();
+    const auto ads = h.find("ads_ready_after");
+    eo.ads_ready_after = ads != h.end() && ads->is_number_integer() ? ads->get<std::int64_t>() : -1;
     eo.save_dir = "";
     return eo;
 }
 
 bool from_room_start(const nlohmann::json& header) {
-    return header.value("from", std::string()) == "room start";
+    const auto from = header.find("from");
+    return from != header.end() && from->is_string() && from->get<std::string>() == "room start";
 }
 
 bool start_room_from(game& g, std::string_view text, std::string* why) {
@@ -571,18 +576,17 @@ bool replay_recorder::finish(std::string* why) {
     return true;
 }
 
-int verify_replay(const std::string& path, std::FILE* out) {
-    auto unreadable = [&](const std::string& why) {
-        std::fprintf(stderr, "rivetfall: cannot play the replay %s: %s\n", path.c_str(),
-                     why.c_str());
-        return 2;
+replay_check check_replay(std::string_view bytes) {
+    replay_check c;
+    auto unreadable = [&](std::string why) {
+        c.unverifiable = true;
+        c.reason = std::move(why);
+        return c;
     };
-    file_read r = read_file_bounded(path, replay::max_file_bytes);
-    if (r.result == file_read::outcome::missing) return unreadable("there is no such file");
-    if (r.result != file_read::outcome::read) return unreadable(r.why);
     std::string why;
-    std::optional<replay::file> f = replay::read_file(r.bytes, &why);
+    std::optional<replay::file> f = replay::read_file(bytes, &why);
     if (!f) return unreadable(why);
+    c.header = f->header;
     const nlohmann::json& h = f->header;
     std::optional<engine_options> made_with = replay_options(h, &why);
     if (!made_with) return unreadable(why);
@@ -612,12 +616,11 @@ int verify_replay(const std::string& path, std::FILE* out) {
 
     const replay::body& b = f->b;
     std::size_t next_event = 0, next_digest = 0;
-    std::optional<std::uint32_t> differs_at;
-    std::string reason;
+    std::string& reason = c.reason;
     bool played = false;
     if (!b.digests.empty() && b.digests.front().tick == 0) {
         if (b.digests.front().value != state_digest(g)) {
-            differs_at = 0;
+            c.differs_at = 0;
             reason = "the state differs at tick 0";
         }
         ++next_digest;
@@ -629,7 +632,7 @@ int verify_replay(const std::string& path, std::FILE* out) {
         g.tick();
         if (next_digest < b.digests.size() && b.digests[next_digest].tick == tick) {
             if (b.digests[next_digest].value != state_digest(g)) {
-                differs_at = tick;
+                c.differs_at = tick;
                 reason = "the state differs at tick " + std::to_string(tick);
                 break;
             }
@@ -644,10 +647,13 @@ int verify_replay(const std::string& path, std::FILE* out) {
     const round_state* rs = g.round();
     const round_results got = rs ? results_of(*rs) : round_results{};
     if (reason.empty() && !round_ended(g, played)) reason = "the round did not end where it claims";
+    c.results = results_json(got);
     if (reason.empty()) {
-        const nlohmann::json claimed = h.value("results", nlohmann::json::object());
-        const nlohmann::json played = results_json(got);
-        for (const auto& [k, v] : played.items())
+        const auto claimed_at = h.find("results");
+        const nlohmann::json claimed = claimed_at != h.end() && claimed_at->is_object()
+                                           ? *claimed_at
+                                           : nlohmann::json::object();
+        for (const auto& [k, v] : c.results.items())
             if (!claimed.contains(k) || claimed[k] != v) {
                 reason = "the results differ: " + k + " is " + v.dump() + ", not " +
                          (claimed.contains(k) ? claimed[k].dump() : std::string("missing"));
@@ -655,13 +661,30 @@ int verify_replay(const std::string& path, std::FILE* out) {
             }
     }
     g.sound.set_backend(nullptr);
-    nlohmann::json line = {{"verified", reason.empty()},
-                           {"ticks", g.tick_count - base},
-                           {"points", got.points},
-                           {"tick", differs_at ? nlohmann::json(*differs_at) : nlohmann::json()},
-                           {"reason", reason}};
+    c.ticks = g.tick_count - base;
+    c.verified = reason.empty();
+    return c;
+}
+
+int verify_replay(const std::string& path, std::FILE* out) {
+    auto unreadable = [&](const std::string& why) {
+        std::fprintf(stderr, "rivetfall: cannot play the replay %s: %s\n", path.c_str(),
+                     why.c_str());
+        return 2;
+    };
+    file_read r = read_file_bounded(path, replay::max_file_bytes);
+    if (r.result == file_read::outcome::missing) return unreadable("there is no such file");
+    if (r.result != file_read::outcome::read) return unreadable(r.why);
+    const replay_check c = check_replay(r.bytes);
+    if (c.unverifiable) return unreadable(c.reason);
+    nlohmann::json line = {
+        {"verified", c.verified},
+        {"ticks", c.ticks},
+        {"points", c.results["points"]},
+        {"tick", c.differs_at ? nlohmann::json(*c.differs_at) : nlohmann::json()},
+        {"reason", c.reason}};
     std::fprintf(out, "%s\n", line.dump().c_str());
-    return reason.empty() ? 0 : 1;
+    return c.verified ? 0 : 1;
 }
 
 } // namespace rf

@@ -96,6 +96,24 @@ class replay_recorder {
     std::unique_ptr<replay_folder> out_;
 };
 
+// What playing a replay again found. `verified` with an empty reason when every digest and
+// result agree; otherwise `reason` in plain words, and `unverifiable` when the bytes are not a
+// replay this build can play (unreadable, another format or play version) rather than one that
+// plays differently.
+struct replay_check {
+    bool verified = false;
+    bool unverifiable = false;
+    std::int64_t ticks = 0;                  // the ticks played
+    nlohmann::json header;                   // the header as read (an object), or null
+    nlohmann::json results;                  // what the round played gave: points, round_time, ...
+    std::optional<std::uint32_t> differs_at; // the first digest that differs
+    std::string reason;
+};
+
+// Plays a replay's bytes again without drawing or mixing, on the calling thread alone: games in
+// other threads may play at the same time.
+replay_check check_replay(std::string_view bytes);
+
 // Plays the replay at `path` again without drawing or mixing and prints one JSON line on `out`:
 // {"verified":true|false,"ticks":N,"points":P,"tick":T,"reason":"..."}. Returns 0 when every
 // digest and result agree, 1 when one differs (`tick` is the first differing digest's, or null
