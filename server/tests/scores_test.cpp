@@ -364,8 +364,8 @@ TEST_F(scores, rounds_that_play_otherwise_are_rejected_and_move_no_board) {
 }
 
 TEST_F(scores, bodies_queries_and_limits_are_held_to_their_bounds) {
-    start(
-        {"--address-rate", "2", "--address-burst", "40", "--allow-origin", "https://play.example"});
+    start({"--address-rate", "2", "--address-burst", "40", "--token-rate", "0.5", "--token-burst",
+           "8", "--allow-origin", "https://play.example"});
     const who p = new_player();
     EXPECT_EQ(
         post("/v1/rounds", std::string(10u << 20, 'x'), p.token, "application/octet-stream").status,
@@ -399,6 +399,15 @@ TEST_F(scores, bodies_queries_and_limits_are_held_to_their_bounds) {
         EXPECT_NE(pre->get_header_value("Access-Control-Allow-Headers").find("Authorization"),
                   std::string::npos);
     }
+
+    // Past a player's burst of writes: 429 with Retry-After, and another player writes on.
+    reply w;
+    for (int i = 0; i < 10 && w.status != 429; ++i)
+        w = post("/v1/achievements/steam_1", R"({"percent":10})", p.token);
+    EXPECT_EQ(w.status, 429);
+    EXPECT_GE(std::stoi(w.retry_after.empty() ? "0" : w.retry_after), 1);
+    EXPECT_EQ(post("/v1/achievements/steam_1", R"({"percent":10})", new_player().token).status,
+              200);
 
     // Past the address's burst: 429 with Retry-After; health and metrics go on answering.
     reply r;
