@@ -50,7 +50,8 @@ httplib::Client client_of(const target& t) {
 void report(const char* what, std::vector<double> ms, std::size_t errors, double seconds) {
     std::sort(ms.begin(), ms.end());
     auto at = [&](double q) {
-        return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
+        return ms.empty() ? 0.0
+                          : ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
     };
     std::printf("%s: %zu requests in %.1f s, %.0f req/s, p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, "
                 "max %.2f ms, %zu failed\n",
@@ -139,7 +140,8 @@ int uploads(const target& t, const std::string& replay_file, double seconds, int
         pool.emplace_back([&, j] {
             auto c = client_of(t);
             const std::string who = new_token(c);
-            const httplib::Headers h = {{"Authorization", "Bearer " + who.substr(who.find(' ') + 1)}};
+            const httplib::Headers h = {
+                {"Authorization", "Bearer " + who.substr(who.find(' ') + 1)}};
             rf::replay::file mine = *f;
             std::vector<double> got;
             for (int k = 0; clock_type::now() < end; ++k) {
@@ -180,8 +182,7 @@ int drain(const target& t, double seconds, int cores) {
     std::printf("verification: %lld rounds in %.1f s on %d worker thread(s): %.1f rounds/s per "
                 "core (%lld still queued)\n",
                 static_cast<long long>(before - after), took, cores,
-                static_cast<double>(before - after) / took / cores,
-                static_cast<long long>(after));
+                static_cast<double>(before - after) / took / cores, static_cast<long long>(after));
     return 0;
 }
 

@@ -58,8 +58,9 @@ std::optional<pg_address> parse_pg_url(const std::string& url) {
         const std::size_t close = hostport.find(']');
         if (close == std::string::npos) return std::nullopt;
         a.host = hostport.substr(1, close - 1);
-        if (!all_of(a.host, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) ||
-                                                c == ':' || c == '.'; }))
+        if (!all_of(a.host, [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+            }))
             return std::nullopt;
         hostport = hostport.substr(close + 1);
         if (!hostport.empty() && hostport[0] != ':') return std::nullopt;
@@ -209,8 +210,8 @@ class pg_store final : public store {
                 w.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version")[0][0]
                     .as<std::int64_t>();
             if (version > static_cast<std::int64_t>(migrations.size()))
-                throw store_error("the database is at schema version " +
-                                  std::to_string(version) + ", newer than this program's " +
+                throw store_error("the database is at schema version " + std::to_string(version) +
+                                  ", newer than this program's " +
                                   std::to_string(migrations.size()));
             for (auto v = static_cast<std::size_t>(version); v < migrations.size(); ++v) {
                 w.exec(pg_migration(migrations[v]));
@@ -297,12 +298,11 @@ class pg_store final : public store {
                 "UPDATE rounds SET status = $1, reason = $2, autoplay = $3, points = $4, "
                 "round_time = $5, bots_deactivated = $6, coins_collected = $7, claimed_until = 0 "
                 "WHERE id = $8 AND status = 'queued' RETURNING player_id, received_at",
-                v.status, v.reason, std::int64_t(v.autoplay), v.values.points,
-                v.values.round_time, v.values.bots_deactivated, v.values.coins_collected, id);
+                v.status, v.reason, std::int64_t(v.autoplay), v.values.points, v.values.round_time,
+                v.values.bots_deactivated, v.values.coins_collected, id);
             if (r.empty()) return false;
             if (v.status == "verified" && !v.autoplay)
-                enter_boards(w, r[0][0].as<std::int64_t>(), r[0][1].as<std::int64_t>(),
-                             v.values);
+                enter_boards(w, r[0][0].as<std::int64_t>(), r[0][1].as<std::int64_t>(), v.values);
             return true;
         });
     }

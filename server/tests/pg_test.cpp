@@ -159,9 +159,8 @@ class cluster {
                 "--no-sync"}) != 0)
             throw std::runtime_error("initdb failed");
         std::ofstream(data + "/postgresql.conf", std::ios::app)
-            << "listen_addresses = '127.0.0.1'\nport = " << port
-            << "\nunix_socket_directories = '" << dir_
-            << "'\nfsync = off\nmax_connections = 200\n";
+            << "listen_addresses = '127.0.0.1'\nport = " << port << "\nunix_socket_directories = '"
+            << dir_ << "'\nfsync = off\nmax_connections = 200\n";
         if (pg({"/pg_ctl", "-D", data, "-l", dir_ + "/log", "-w", "-t", "30", "start"}) != 0)
             throw std::runtime_error("pg_ctl start failed: " + slurp(dir_ + "/log"));
         started_ = true;
@@ -230,10 +229,10 @@ class scores_pg : public ::testing::Test {
     };
     static server start_server(const std::string& url) {
         server s;
-        s.proc = std::make_unique<process>(std::vector<std::string>{RF_SCORES_SERVER, "serve",
-                                                                    "--db", url, "--listen",
-                                                                    "127.0.0.1:0"},
-                                           true);
+        s.proc =
+            std::make_unique<process>(std::vector<std::string>{RF_SCORES_SERVER, "serve", "--db",
+                                                               url, "--listen", "127.0.0.1:0"},
+                                      true);
         const std::string line = s.proc->line_with("listening on");
         if (line.empty()) throw std::runtime_error("the server did not start");
         s.port = std::stoi(line.substr(line.rfind(':') + 1));
@@ -259,7 +258,8 @@ class scores_pg : public ::testing::Test {
     static std::string settled(const server& s, std::int64_t id) {
         const auto until = std::chrono::steady_clock::now() + 30s;
         for (;;) {
-            const std::string status = s.get("/v1/rounds/" + std::to_string(id)).value("status", "");
+            const std::string status =
+                s.get("/v1/rounds/" + std::to_string(id)).value("status", "");
             if (status != "queued" || std::chrono::steady_clock::now() > until) return status;
             std::this_thread::sleep_for(20ms);
         }
@@ -290,19 +290,19 @@ TEST(scores_pg_url, urls_are_read_strictly) {
         EXPECT_EQ(a->port, g.port);
     }
     for (const char* bad : {
-             "postgresql://127.0.0.1:5432/scores",         // no user
-             "postgresql://rf@127.0.0.1:5432/",            // no database
-             "postgresql://rf@127.0.0.1:5432",             // no database
-             "postgresql://rf@:5432/scores",               // no host
-             "postgresql://rf@127.0.0.1:/scores",          // an empty port
-             "postgresql://rf@127.0.0.1:65536/scores",     // a port out of range
-             "postgresql://rf@127.0.0.1:54x/scores",       // not a number
+             "postgresql://127.0.0.1:5432/scores",          // no user
+             "postgresql://rf@127.0.0.1:5432/",             // no database
+             "postgresql://rf@127.0.0.1:5432",              // no database
+             "postgresql://rf@:5432/scores",                // no host
+             "postgresql://rf@127.0.0.1:/scores",           // an empty port
+             "postgresql://rf@127.0.0.1:65536/scores",      // a port out of range
+             "postgresql://rf@127.0.0.1:54x/scores",        // not a number
              "postgresql://rf@host/scores?sslmode=disable", // a query
-             "postgresql://r'f@host/scores",               // a quote in the user
-             "postgresql://rf@host name/scores",           // a space in the host
-             "postgresql://rf@host/sco res",               // a space in the database
-             "postgresql://rf@[::1/s",                     // an unclosed bracket
-             "postgresql://rf:@host/s",                    // an empty password
+             "postgresql://r'f@host/scores",                // a quote in the user
+             "postgresql://rf@host name/scores",            // a space in the host
+             "postgresql://rf@host/sco res",                // a space in the database
+             "postgresql://rf@[::1/s",                      // an unclosed bracket
+             "postgresql://rf:@host/s",                     // an empty password
              "mysql://rf@host/scores",
          })
         EXPECT_FALSE(rf::scores::parse_pg_url(bad)) << bad;
@@ -326,9 +326,8 @@ TEST_F(scores_pg, migrate_runs_twice_and_at_once_and_leaves_one_schema) {
     {
         std::vector<std::unique_ptr<process>> at_once;
         for (int i = 0; i < 4; ++i)
-            at_once.push_back(
-                std::make_unique<process>(std::vector<std::string>{RF_SCORES_SERVER, "migrate",
-                                                                   "--db", both}));
+            at_once.push_back(std::make_unique<process>(
+                std::vector<std::string>{RF_SCORES_SERVER, "migrate", "--db", both}));
         for (auto& p : at_once)
             EXPECT_EQ(p->wait(), 0);
     }
@@ -338,9 +337,8 @@ TEST_F(scores_pg, migrate_runs_twice_and_at_once_and_leaves_one_schema) {
         pqxx::work w(c);
         EXPECT_EQ(w.exec("SELECT COUNT(*), MAX(version) FROM schema_version")[0][0].as<int>(), 1)
             << db;
-        EXPECT_EQ(w.exec("SELECT COUNT(*) FROM pg_tables WHERE schemaname = 'public'")[0][0]
-                      .as<int>(),
-                  7)
+        EXPECT_EQ(
+            w.exec("SELECT COUNT(*) FROM pg_tables WHERE schemaname = 'public'")[0][0].as<int>(), 7)
             << db;
     }
 }
@@ -355,8 +353,8 @@ TEST_F(scores_pg, two_servers_and_two_workers_share_one_database) {
     const auto p = new_player(a), q = new_player(b);
     std::vector<std::int64_t> ids;
     for (int i = 0; i < 8; ++i)
-        ids.push_back(upload(i % 2 ? b : a, i % 4 < 2 ? p.second : q.second,
-                             copy_of("short.rfr", i)));
+        ids.push_back(
+            upload(i % 2 ? b : a, i % 4 < 2 ? p.second : q.second, copy_of("short.rfr", i)));
     for (std::size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(settled(i % 2 ? a : b, ids[i]), "verified") << i;
 
@@ -402,8 +400,7 @@ TEST_F(scores_pg, a_round_whose_worker_is_killed_is_verified_by_another_after_th
     EXPECT_EQ(settled(s, id), "verified");
     // Not before the lease (2 s, counted in whole seconds) ran out.
     EXPECT_GE(std::chrono::steady_clock::now() - killed, 900ms);
-    EXPECT_GT(s.get("/v1/leaderboards/steam_1?around=me", p.second)["me"].value("value", 0.0),
-              0.0);
+    EXPECT_GT(s.get("/v1/leaderboards/steam_1?around=me", p.second)["me"].value("value", 0.0), 0.0);
 }
 
 } // namespace
