@@ -1,7 +1,8 @@
 // The scores service on PostgreSQL as many machines run it: a throwaway cluster of its own
 // (initdb and pg_ctl on a temporary folder and a free port; as the postgres user when the test
 // runs as root, since initdb will not run as root), two API servers and two workers on one
-// database, a worker killed in the middle of a round, and migrations run twice and at once.
+// database, a worker killed in the middle of a round and one stopped there, and migrations run
+// twice and at once.
 // It needs PostgreSQL 15's server programs: it runs when PG=1 or CI is set.
 #include "pg_store.hpp"
 #include "platform/replay_file.hpp"
@@ -373,7 +374,8 @@ TEST_F(scores_pg, two_servers_and_two_workers_share_one_database) {
     EXPECT_EQ(w2->stop(SIGTERM), 0);
 }
 
-TEST_F(scores_pg, a_round_whose_worker_is_killed_is_verified_by_another_after_the_lease) {
+TEST_F(scores_pg,
+       a_killed_workers_round_is_taken_again_after_the_lease_and_a_stopped_one_finishes) {
     const std::string url = db_->fresh("killed");
     const server s = start_server(url);
     const auto p = new_player(s);
@@ -383,14 +385,19 @@ TEST_F(scores_pg, a_round_whose_worker_is_killed_is_verified_by_another_after_th
     // Killed once it holds the claim, while it plays the round (a long one: autoplay's).
     pqxx::connection c("host=127.0.0.1 port=" + std::to_string(db_->port) +
                        " user=rivetfall dbname=killed");
-    auto claimed = [&] {
-        pqxx::work w(c);
-        return w.exec_params("SELECT claimed_until FROM rounds WHERE id = $1", id)[0][0]
-                   .as<std::int64_t>() != 0;
+    // Held by a worker that is playing it: claimed and not finished.
+    auto wait_for_claim = [&](std::int64_t round) {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < until) {
+            pqxx::work w(c);
+            if (w.exec_params("SELECT claimed_until FROM rounds WHERE id = $1", round)[0][0]
+                    .as<std::int64_t>() != 0)
+                return;
+            w.commit();
+            std::this_thread::sleep_for(1ms);
+        }
     };
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (!claimed() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(1ms);
+    wait_for_claim(id);
     EXPECT_EQ(first->stop(SIGKILL), 128 + SIGKILL);
     const auto killed = std::chrono::steady_clock::now();
     ASSERT_EQ(s.get("/v1/rounds/" + std::to_string(id))["status"], "queued")
@@ -401,6 +408,12 @@ TEST_F(scores_pg, a_round_whose_worker_is_killed_is_verified_by_another_after_th
     // Not before the lease (2 s, counted in whole seconds) ran out.
     EXPECT_GE(std::chrono::steady_clock::now() - killed, 900ms);
     EXPECT_GT(s.get("/v1/leaderboards/steam_1?around=me", p.second)["me"].value("value", 0.0), 0.0);
+
+    // Stopped (SIGTERM) in the middle of a round, a worker finishes it before it goes.
+    const std::int64_t next = upload(s, p.second, copy_of("autoplay.rfr", 2, true));
+    wait_for_claim(next);
+    EXPECT_EQ(second->stop(SIGTERM), 0);
+    EXPECT_EQ(s.get("/v1/rounds/" + std::to_string(next))["status"], "verified");
 }
 
 } // namespace
