@@ -160,7 +160,7 @@ function(rf_web_site target)
     # The save lives in a folder on IndexedDB, read back before main.
     -lidbfs.js
     -sFORCE_FILESYSTEM=1
-    "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_rivetfall_page_turned,_rivetfall_page_pause,_rivetfall_storage_failed,_rivetfall_import_save,_malloc,_free"
+    "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_rivetfall_page_turned,_rivetfall_page_pause,_rivetfall_storage_failed,_rivetfall_import_save,_rivetfall_watch,_malloc,_free"
     "-sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,addRunDependency,removeRunDependency")
   add_custom_command(
     OUTPUT "${site}/index.html"
@@ -183,8 +183,15 @@ function(rf_web_site target)
     DEPENDS "${CMAKE_SOURCE_DIR}/web/audio-worklet.js"
     COMMENT "The page's sound output"
     VERBATIM)
+  # The page's replays: shared, dropped and watched.
+  add_custom_command(
+    OUTPUT "${site}/watch.js"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/watch.js" "${site}/watch.js"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/watch.js"
+    COMMENT "The page's replays"
+    VERBATIM)
   add_custom_target(rivetfall_page ALL DEPENDS "${site}/index.html" "${site}/screen.js"
-                                        "${site}/audio-worklet.js")
+                                        "${site}/audio-worklet.js" "${site}/watch.js")
   # The web-shop button's page when no shop's site is set (config/build.cfg).
   add_custom_command(
     OUTPUT "${site}/shop.html"

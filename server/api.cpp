@@ -133,7 +133,9 @@ void api::install(httplib::Server& srv) {
 
     srv.Post("/v1/players", route("players", true, [this, json_body](const auto& req, auto& res) {
                  if (!json_body(req, res)) return;
-                 if (auto o = parse_object(req.body); !o) return refuse(res, 400, o.error);
+                 // The body is {} (or nothing): a new player asks for nothing.
+                 if (!req.body.empty())
+                     if (auto o = parse_object(req.body); !o) return refuse(res, 400, o.error);
                  const std::string token = random_token();
                  const std::string hash = sha256_hex(token);
                  for (int attempt = 0; attempt < 32; ++attempt) {
@@ -204,10 +206,14 @@ void api::install(httplib::Server& srv) {
                 nlohmann::json body = {{"entries", nlohmann::json::array()}};
                 for (const board_entry& e : page.entries)
                     body["entries"].push_back(entry_json(e, rule.scale));
-                if (me)
+                if (me) {
                     body["me"] = page.me ? nlohmann::json{{"rank", page.me->rank},
                                                           {"value", page.me->value * rule.scale}}
                                          : nlohmann::json();
+                    body["around"] = nlohmann::json::array();
+                    for (const board_entry& e : page.around)
+                        body["around"].push_back(entry_json(e, rule.scale));
+                }
                 answer(res, 200, body);
             }));
 

@@ -338,6 +338,7 @@ class pg_store final : public store {
                     page.me = std::move(e);
                 }
             }
+            if (page.me) page.around = around(w, b, per, key, *me, *page.me);
             return page;
         });
     }
@@ -383,6 +384,32 @@ class pg_store final : public store {
     }
 
   private:
+    // The two just above the player (nearest last), the player, the two just below; each
+    // ranked as the player is.
+    static std::vector<board_entry> around(pqxx::work& w, const std::string& b,
+                                           const std::string& per, const std::string& key,
+                                           std::int64_t player, const board_entry& me) {
+        std::vector<board_entry> rows;
+        for (const auto& row : w.exec_params(
+                 "SELECT p.name, e.value FROM board_entries e JOIN players p ON p.id = "
+                 "e.player_id WHERE e.board = $1 AND e.period = $2 AND e.period_key = $3 AND "
+                 "e.value > $4 ORDER BY e.value, e.player_id LIMIT 2",
+                 b, per, key, me.value))
+            rows.insert(rows.begin(),
+                        board_entry{0, row[0].as<std::string>(), row[1].as<double>()});
+        rows.push_back(me);
+        for (const auto& row : w.exec_params(
+                 "SELECT p.name, e.value FROM board_entries e JOIN players p ON p.id = "
+                 "e.player_id WHERE e.board = $1 AND e.period = $2 AND e.period_key = $3 AND "
+                 "e.value <= $4 AND e.player_id <> $5 ORDER BY e.value DESC, e.player_id DESC "
+                 "LIMIT 2",
+                 b, per, key, me.value, player))
+            rows.push_back(board_entry{0, row[0].as<std::string>(), row[1].as<double>()});
+        for (board_entry& e : rows)
+            e.rank = e.value == me.value ? me.rank : 1 + players_above(w, b, per, key, e.value);
+        return rows;
+    }
+
     static std::int64_t players_above(pqxx::work& w, const std::string& b, const std::string& per,
                                       const std::string& key, double value) {
         const std::int64_t bucket = bucket_of(value);

@@ -311,6 +311,7 @@ class sqlite_store final : public store {
                 page.me = std::move(e);
             }
         }
+        if (page.me) page.around = around(r.c, b, per, key, *me, *page.me);
         return page;
     }
 
@@ -385,6 +386,35 @@ class sqlite_store final : public store {
     void give_back(std::unique_ptr<connection> c) {
         const std::lock_guard<std::mutex> hold(pool_mutex_);
         if (pool_.size() < 32) pool_.push_back(std::move(c));
+    }
+
+    // The two just above the player (nearest last), the player, the two just below; each
+    // ranked as the player is.
+    static std::vector<board_entry> around(connection& c, const std::string& b,
+                                           const std::string& per, const std::string& key,
+                                           std::int64_t player, const board_entry& me) {
+        std::vector<board_entry> rows;
+        {
+            query q(c, "SELECT p.name, e.value FROM board_entries e JOIN players p ON p.id = "
+                       "e.player_id WHERE e.board = ? AND e.period = ? AND e.period_key = ? AND "
+                       "e.value > ? ORDER BY e.value, e.player_id LIMIT 2");
+            q.bind(b).bind(per).bind(key).bind(me.value);
+            while (q.step())
+                rows.insert(rows.begin(), board_entry{0, q.text(0), q.number(1)});
+        }
+        rows.push_back(me);
+        {
+            query q(c, "SELECT p.name, e.value FROM board_entries e JOIN players p ON p.id = "
+                       "e.player_id WHERE e.board = ? AND e.period = ? AND e.period_key = ? AND "
+                       "e.value <= ? AND e.player_id <> ? ORDER BY e.value DESC, e.player_id DESC "
+                       "LIMIT 2");
+            q.bind(b).bind(per).bind(key).bind(me.value).bind(player);
+            while (q.step())
+                rows.push_back(board_entry{0, q.text(0), q.number(1)});
+        }
+        for (board_entry& e : rows)
+            e.rank = e.value == me.value ? me.rank : 1 + players_above(c, b, per, key, e.value);
+        return rows;
     }
 
     static std::int64_t players_above(connection& c, const std::string& b, const std::string& per,

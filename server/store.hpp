@@ -56,6 +56,7 @@ struct board_entry {
 struct board_page {
     std::vector<board_entry> entries;
     std::optional<board_entry> me;
+    std::vector<board_entry> around; // up to two above the player, the player, two below
 };
 
 class store {

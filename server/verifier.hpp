@@ -20,7 +20,11 @@ namespace rf::scores {
 verdict judge(std::string_view replay);
 
 // Worker threads over one store. A round whose claim expires (its worker was killed) is taken
-// again once `lease_seconds` have passed.
+// again once `lease_seconds` have passed. The threads play rounds side by side: a game keeps its
+// state in itself, and what the simulation shares between games is read-only once made (the
+// embedded assets, the kinds' type slots), behind a lock (the rendered sounds' cache, the save's
+// names for the page) or atomic. A ThreadSanitizer build of serve with four workers over
+// autoplay rounds found no race at d699054.
 class verifier {
   public:
     verifier(store& s, metrics& m, int threads, int lease_seconds);

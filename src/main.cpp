@@ -6,6 +6,7 @@
 #include "frontend/runner/script.hpp"
 #include "frontend/window/window.hpp"
 #include "replay/replay.hpp"
+#include "replay/replay_watch.hpp"
 #ifdef __EMSCRIPTEN__
 #include "frontend/web/web.hpp"
 #endif
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -43,19 +45,36 @@ int run(int argc, char** argv) {
 
     if (!o.export_sounds.empty())
         return rf::audio::export_sounds(o.export_sounds, rf::game_assets());
-#ifndef RF_PAGE_OPTIONS // the page records no replay yet, nor plays one
-    if (!o.replay.empty()) {
-        if (!o.headless) {
-            std::fprintf(stderr, "rivetfall: --replay needs --headless\n");
-            return 2;
-        }
-        return rf::verify_replay(o.replay, stdout);
-    }
+    if (!o.replay.empty() && o.headless) return rf::verify_replay(o.replay, stdout);
+#ifdef RF_PAGE_OPTIONS
+    // The page keeps its round as a replay beside its save (watching one keeps nothing).
+    const bool record = o.replay.empty();
+#else
     if (o.record && !o.headless) {
         std::fprintf(stderr, "rivetfall: --record needs --headless\n");
         return 2;
     }
+    const bool record = o.record;
 #endif
+    // A replay without --headless is watched: the game is made as it was recorded, on the
+    // replay's save in memory.
+    std::optional<rf::replay_watch> watch;
+    if (!o.replay.empty()) {
+        rf::file_read r = rf::read_file_bounded(o.replay, rf::replay::max_file_bytes);
+        std::string why =
+            r.result == rf::file_read::outcome::missing ? "there is no such file" : r.why;
+        if (r.result == rf::file_read::outcome::read) watch = rf::replay_watch::open(r.bytes, &why);
+        if (!watch) {
+            std::fprintf(stderr, "rivetfall: cannot play the replay %s: %s\n", o.replay.c_str(),
+                         why.c_str());
+            return 2;
+        }
+        if (o.autoplay) {
+            std::fprintf(stderr,
+                         "rivetfall: --replay plays the replay's own input, not --autoplay\n");
+            return 2;
+        }
+    }
 
     std::vector<rf::script_command> script;
     if (!o.script.empty()) {
@@ -133,6 +152,9 @@ int run(int argc, char** argv) {
                 rf::num::to_fixed(rf::aspect_ratio_max, 2).c_str());
     }
 
+    // What the replay was made with, whatever the window or the page found.
+    if (watch) eo = watch->options();
+
     rf::game g(eo);
     rf::register_all_kinds(g);
     std::string err;
@@ -158,8 +180,7 @@ int run(int argc, char** argv) {
     // The first round as a replay: from the launch, with the save as it stood then. A script
     // that writes fields or builds scenes plays no round a player could.
     std::unique_ptr<rf::replay_recorder> recorder;
-#ifndef RF_PAGE_OPTIONS
-    if (o.record) {
+    if (record) {
         const std::string save_path = g.save.path_for("rivetfall");
         rf::file_read saved = rf::read_file_bounded(save_path, rf::ini_store::size_limit);
         if (saved.result == rf::file_read::outcome::unreadable) {
@@ -174,7 +195,7 @@ int run(int argc, char** argv) {
                 if (c.name == "set" || c.name == "create") recorder->spoil();
         }
     }
-#endif
+    if (watch) watch->prepare(g);
     g.start();
 
     int status = 0;
@@ -192,9 +213,10 @@ int run(int argc, char** argv) {
         if (ap) ap->report(stdout);
     } else {
 #ifdef __EMSCRIPTEN__
-        status = rf::run_web(g, sound, ap); // returns only when the page cannot be drawn on
+        // Returns only when the page cannot be drawn on.
+        status = rf::run_web(g, sound, ap, watch ? &*watch : nullptr);
 #else
-        status = rf::run_window(g, o, scale, ap);
+        status = rf::run_window(g, o, scale, ap, watch ? &*watch : nullptr);
 #endif
     }
     if (recorder && !recorder->finish(&err)) {

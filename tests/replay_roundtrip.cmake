@@ -37,5 +37,7 @@ expect_run(0 "^{\"points\":0.0,\"reason\":\"\",\"tick\":null,\"ticks\":[0-9]+,\"
            "${RIVETFALL}" --headless --replay "${kept}")
 expect_run(2 "round.rfs: the replay header is not a JSON object"
            "${RIVETFALL}" --headless --replay "${WORK}/round.rfs")
-expect_run(2 "" "${RIVETFALL}" --replay "${kept}")
+# Watched in the window, a file that is no replay is refused before any window opens.
+expect_run(2 "round.rfs: the replay header is not a JSON object" "${RIVETFALL}" --replay "${WORK}/round.rfs")
+expect_run(2 "plays the replay's own input" "${RIVETFALL}" --replay "${kept}" --autoplay)
 expect_run(2 "" "${RIVETFALL}" --record)

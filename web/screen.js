@@ -319,6 +319,16 @@
       state.sideways = false;
       checkSideways();
     },
+    // Says `text` under the menu's buttons.
+    say: say,
+    // Another button of the page's own in the menu, above Close; press(say) is its click.
+    addButton: function (id, text, press) {
+      var b = element('button', id, text);
+      b.type = 'button';
+      b.addEventListener('click', function () { press(say); });
+      sheet.insertBefore(b, closeButton);
+      return b;
+    },
     // The page's part of the state dump.
     state: function () {
       var safe = safeArea();

@@ -366,9 +366,13 @@ TEST_F(scores_pg, two_servers_and_two_workers_share_one_database) {
     EXPECT_EQ(top_a["entries"][0]["value"], 4.0);
     EXPECT_EQ(top_a["entries"][1]["value"], 4.0);
     for (const auto& who : {p, q}) {
-        const json me = a.get("/v1/leaderboards/steam_2?around=me", who.second)["me"];
-        EXPECT_EQ(me, b.get("/v1/leaderboards/steam_2?around=me", who.second)["me"]);
-        EXPECT_EQ(me, json({{"rank", 1}, {"value", 4.0}}));
+        const json mine = a.get("/v1/leaderboards/steam_2?around=me", who.second);
+        EXPECT_EQ(mine, b.get("/v1/leaderboards/steam_2?around=me", who.second));
+        EXPECT_EQ(mine["me"], json({{"rank", 1}, {"value", 4.0}}));
+        // The two tied: the player, then the other below, both first.
+        ASSERT_EQ(mine["around"].size(), 2u);
+        EXPECT_EQ(mine["around"][0]["rank"], 1);
+        EXPECT_EQ(mine["around"][1]["rank"], 1);
     }
     EXPECT_EQ(w1->stop(SIGTERM), 0);
     EXPECT_EQ(w2->stop(SIGTERM), 0);

@@ -54,8 +54,7 @@ class server_process {
   public:
     server_process(const fs::path& db, std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {RF_SCORES_SERVER,        "serve",    "--db",
-                                         "sqlite:" + db.string(), "--listen", "127.0.0.1:0",
-                                         "--claim-seconds",       "2"};
+                                         "sqlite:" + db.string(), "--listen", "127.0.0.1:0"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args)
@@ -181,7 +180,8 @@ class scores : public ::testing::Test {
     }
     // The round's final status, once a worker has played it.
     json settled(std::int64_t id) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        // Long enough for an autoplay round under the sanitizers.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(200);
         for (;;) {
             const reply r = get("/v1/rounds/" + std::to_string(id));
             if (r.status != 200 || r.body.value("status", "") != "queued" ||
@@ -298,6 +298,8 @@ TEST_F(scores, verified_rounds_fill_the_boards_with_what_their_replays_give) {
                                        {{"rank", 2}, {"name", q.name}, {"value", 1.0}}})
                               .dump()));
     EXPECT_EQ(mine("steam_2", q.token), json({{"rank", 2}, {"value", 1.0}}));
+    EXPECT_EQ(get("/v1/leaderboards/steam_2?around=me", q.token).body["around"],
+              top.body["entries"]);
 
     // Achievements: the game's posts kept (at most 100), and those the rounds prove marked.
     const reply boss = post("/v1/achievements/steam_15", R"({"percent":250})", p.token);
@@ -435,7 +437,8 @@ TEST_F(scores, a_board_read_a_thousand_times_a_second_is_within_the_default_limi
 }
 
 TEST_F(scores, every_round_answered_202_survives_a_kill_9_and_is_verified) {
-    start({"--verify-threads", "1"});
+    // The claims the killed server held expire two seconds on.
+    start({"--verify-threads", "1", "--claim-seconds", "2"});
     const who p = new_player();
     std::mutex m;
     std::vector<std::int64_t> answered;
@@ -461,7 +464,7 @@ TEST_F(scores, every_round_answered_202_survives_a_kill_9_and_is_verified) {
         t.join();
     ASSERT_GT(answered.size(), 0u);
 
-    start();
+    start({"--claim-seconds", "2"});
     for (std::int64_t id : answered)
         EXPECT_EQ(settled(id)["status"], "verified") << id;
     // A round committed as the kill came may have lost only its answer: it counts too.

@@ -113,7 +113,9 @@ int parse_options(int argc, char** argv, run_options& o) {
     app.add_flag("--record", o.record,
                  "Headless: keep the first round as a replay in replays/ in the save folder");
     app.add_option("--replay", o.replay,
-                   "Headless: play this replay again, check it and print the verdict");
+                   "Watch this replay in the window (space pauses, the right arrow steps the "
+                   "speed, Escape leaves); headless: play it again, check it and print the "
+                   "verdict");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

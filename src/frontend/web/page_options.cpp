@@ -15,10 +15,10 @@ namespace rf {
 int parse_options(int argc, char** argv, run_options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view name(argv[i]);
-        if (name != "--save-dir" && name != "--seed" && name != "--profile") {
+        if (name != "--save-dir" && name != "--seed" && name != "--profile" && name != "--replay") {
             std::fprintf(stderr,
-                         "rivetfall: the page takes --save-dir DIR, --seed N and --profile NAME, "
-                         "not %s\n",
+                         "rivetfall: the page takes --save-dir DIR, --seed N, --profile NAME and "
+                         "--replay FILE, not %s\n",
                          argv[i]);
             return 2;
         }
@@ -29,6 +29,10 @@ int parse_options(int argc, char** argv, run_options& o) {
         const std::string value(argv[++i]);
         if (name == "--save-dir") {
             o.save_dir = value;
+            continue;
+        }
+        if (name == "--replay") { // a replay to watch, which the page has put in its files
+            o.replay = value;
             continue;
         }
         if (name == "--profile") {

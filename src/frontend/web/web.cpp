@@ -11,6 +11,7 @@
 #include "platform/save_writer.hpp"
 #include "platform/sdl/software_screen.hpp"
 #include "records/save_file.hpp"
+#include "replay/replay_watch.hpp"
 #include "world/game.hpp"
 #include "world/globals.hpp"
 #include "world/round_state.hpp"
@@ -62,6 +63,7 @@ struct web_state {
     bool stopped = false;    // an imported save replaced the file: nothing runs until reload
     bool in_round = false;   // the page was last told that a round is in play
     bool over = false;       // the director was in its game over at the last frame
+    bool left = false;       // the watched replay was left: the page has been told
 };
 
 web_state* page = nullptr; // for the page's hooks
@@ -75,7 +77,9 @@ int watch_visibility(void* data, SDL_Event* ev) {
     if (ev->type != SDL_WINDOWEVENT) return 1;
     if (ev->window.event == SDL_WINDOWEVENT_HIDDEN && !s.hidden) {
         s.hidden = true;
-        request_focus_pause(s.g);
+        // A watched round plays as it was recorded: only the watch pauses.
+        if (s.session.watch && !s.session.watch->paused()) s.session.watch->toggle_pause();
+        if (!s.session.watch) request_focus_pause(s.g);
     } else if (ev->window.event == SDL_WINDOWEVENT_SHOWN && s.hidden) {
         s.hidden = false;
         // The time away is not owed: the game goes on from where it stopped, and the picture is
@@ -104,7 +108,7 @@ void watch_round(web_state& s) {
             in_round);
     }
     const bool over = d->state.is(game_state::game_over);
-    if (over && !s.over)
+    if (over && !s.over && !s.session.watch) // a watched round leaves the player nothing to lose
         EM_ASM({
             if (Module.rivetfallRoundEnded) Module.rivetfallRoundEnded();
         });
@@ -138,7 +142,7 @@ void frame(void* data) {
     if (s.hidden || s.stopped) return;
     // Held sideways, a round that becomes pausable (the tutorial's end) pauses too: the notice
     // over the game takes every tap.
-    if (s.sideways) request_focus_pause(s.g);
+    if (s.sideways && !s.session.watch) request_focus_pause(s.g);
     listen_if_heard(s.mixer);
     const bool drawn = window_frame(s.session);
     post_heard(s.mixer);
@@ -152,6 +156,12 @@ void frame(void* data) {
     // The sounds are rendered here, as the game runs (a sound played before its turn is
     // rendered at once when it is played).
     if (s.shown_once) s.g.sound.render_some(sound_slice);
+    if (!s.session.running && !s.left) {
+        s.left = true;
+        EM_ASM({
+            if (Module.rivetfallLeaveWatch) Module.rivetfallLeaveWatch();
+        });
+    }
 }
 
 } // namespace
@@ -185,7 +195,7 @@ bool web_prepare(const run_options& o, int& display_w, int& display_h, int& scal
     return true;
 }
 
-int run_web(game& g, mixer_backend& sound, autoplay* player) {
+int run_web(game& g, mixer_backend& sound, autoplay* player, replay_watch* watch) {
     const int w = g.glob.screen_width, h = g.glob.screen_height;
     // The canvas holds the logical screen pixel for pixel; the page scales it with CSS.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -196,6 +206,7 @@ int run_web(game& g, mixer_backend& sound, autoplay* player) {
     }
     g.browser = std::make_unique<page_browser>(&g.tick_count);
     page = new web_state(g, sound, player, win);
+    page->session.watch = watch;
     SDL_SetSurfaceBlendMode(&page->screen.surface(), SDL_BLENDMODE_NONE);
     SDL_AddEventWatch(watch_visibility, page);
     EM_ASM(
@@ -218,9 +229,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rivetfall_page_turned(int sideways) {
     if (rf::page->sideways) rf::request_focus_pause(rf::page->g);
 }
 
-// The page's menu opened over the game: a round pauses, as for a hidden tab.
+// The page's menu opened over the game: a round pauses, as for a hidden tab (a watched one by
+// the watch's own pause).
 extern "C" EMSCRIPTEN_KEEPALIVE void rivetfall_page_pause() {
-    if (rf::page) rf::request_focus_pause(rf::page->g);
+    if (!rf::page) return;
+    if (rf::replay_watch* w = rf::page->session.watch) {
+        if (!w->paused()) w->toggle_pause();
+        rf::page->session.redraw = true;
+        return;
+    }
+    rf::request_focus_pause(rf::page->g);
+}
+
+// The watch's controls from the page's own buttons (`what`: 1 the pause, 2 the speed's next step;
+// 0 changes nothing). The answer is the speed, negative while paused; 0 when no replay is
+// watched.
+extern "C" EMSCRIPTEN_KEEPALIVE int rivetfall_watch(int what) {
+    rf::replay_watch* w = rf::page ? rf::page->session.watch : nullptr;
+    if (!w) return 0;
+    if (what == 1) w->toggle_pause();
+    if (what == 2) w->step_speed();
+    if (what != 0) rf::page->session.redraw = true;
+    return w->paused() ? -w->speed() : w->speed();
 }
 
 // The browser's storage did not keep the save folder (`full`: its quota was reached): saving is

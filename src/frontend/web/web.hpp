@@ -6,6 +6,7 @@ namespace rf {
 class autoplay;
 class game;
 class mixer_backend;
+class replay_watch;
 struct run_options;
 
 // Opens SDL's video on the page's canvas and works out the display the game should assume: the
@@ -14,7 +15,8 @@ struct run_options;
 // scales the canvas into that rectangle; the game's scale is 1.
 bool web_prepare(const run_options& o, int& display_w, int& display_h, int& scale);
 // Hands the game to the page's animation frame and does not return (main's frame and everything
-// on it live on, as main never ends).
-int run_web(game& g, mixer_backend& sound, autoplay* player);
+// on it live on, as main never ends). With `watch`, the replay plays instead of the player and the
+// page's controls are the watch's (Escape leaves it: the page is told, and goes to its title).
+int run_web(game& g, mixer_backend& sound, autoplay* player, replay_watch* watch);
 
 } // namespace rf

@@ -120,7 +120,7 @@ bool open_gpu_path(SDL_Window* win, int w, int h, SDL_Renderer*& sdl, SDL_Textur
 
 } // namespace
 
-int run_window(game& g, const run_options& o, int scale, autoplay* player) {
+int run_window(game& g, const run_options& o, int scale, autoplay* player, replay_watch* watch) {
     const int W = g.glob.screen_width, H = g.glob.screen_height;
     SDL_Window* win = create_window(o, W, H, scale);
     if (!win) return 1;
@@ -151,6 +151,7 @@ int run_window(game& g, const run_options& o, int scale, autoplay* player) {
         sdl_renderer gpu_backend(sdl);
         renderer& backend = sdl ? static_cast<renderer&>(gpu_backend) : screen.target();
         window_session s(g, player, win, sdl, target, screen, backend, scale);
+        s.watch = watch;
         while (s.running && quit_signal() == 0)
             if (!window_frame(s)) s.pacer.sleep_until_next_tick();
     }

@@ -12,6 +12,7 @@ namespace rf {
 class autoplay;
 class game;
 class renderer;
+class replay_watch;
 class software_screen;
 
 struct window_session {
@@ -27,6 +28,11 @@ struct window_session {
     frame_pacer pacer;
     window_presenter presenter;
     window_input input;
+    // With it, a replay plays instead of the player: the player's input is not the game's, and
+    // the window's keys are the watch's (space pauses, the right arrow steps the speed, Escape
+    // leaves).
+    replay_watch* watch = nullptr;
+    bool watch_checked = false; // the results were held against the replay's at its end
     bool running = true;
     // A frame is drawn only when a tick changed the game or the window needs its picture
     // again: a display faster than 60 Hz would otherwise draw the same frame several times.
