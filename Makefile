@@ -18,7 +18,7 @@ CXX_SOURCES = $$(git ls-files 'src/*.cpp' 'src/*.hpp' 'tests/*.cpp' 'tests/*.hpp
 	'fuzz/*.cpp' 'tools/*.cpp' 'tools/*.hpp' 'server/*.cpp' 'server/*.hpp')
 
 .PHONY: deps build build-release install run test test-asan fuzz-short bench replays format format-check clean web \
-	serve-web test-web web-node test-web-node scores
+	serve-web test-web web-node test-web-node scores bench-scores
 
 deps:
 	@scripts/install-deps
@@ -124,6 +124,12 @@ bench: build
 # Records tests/replays anew, for a change meant to alter play (it raises play_version).
 replays: build
 	@scripts/record-replays $(BUILD)
+
+# The scores service under load on SQLite and on PostgreSQL (docs/performance.md, "The scores
+# service"); the rounds it uploads are the ones the scores tests record.
+bench-scores: build
+	@ctest --test-dir $(BUILD) -R '^scores.replays$$' >/dev/null
+	@scripts/bench-scores $(BUILD)
 
 format:
 	@clang-format -i $(CXX_SOURCES)

@@ -28,15 +28,17 @@ std::vector<int> proven_achievements(const round_values& v, double lifetime_bots
 std::int64_t bucket_of(double value) {
     if (!(value >= 16)) return value > 0 ? static_cast<std::int64_t>(value) : 0;
     int e = 0;
-    const double m = std::frexp(value, &e);                        // value = m * 2^e, m in [0.5, 1)
-    const auto sixteenth = static_cast<std::int64_t>(m * 32) - 16; // 0 .. 15
-    return 16 + static_cast<std::int64_t>(e - 5) * 16 + sixteenth;
+    const double m = std::frexp(value, &e); // value = m * 2^e, m in [0.5, 1)
+    const auto step = static_cast<std::int64_t>(m * 2 * bucket_steps) - bucket_steps;
+    return 16 + static_cast<std::int64_t>(e - 5) * bucket_steps + step;
 }
 
 double bucket_end(std::int64_t bucket) {
     if (bucket < 16) return static_cast<double>(bucket + 1);
-    const std::int64_t e = (bucket - 16) / 16 + 5, sixteenth = (bucket - 16) % 16;
-    return std::ldexp(static_cast<double>(16 + sixteenth + 1), static_cast<int>(e - 5));
+    const std::int64_t e = (bucket - 16) / bucket_steps + 5, step = (bucket - 16) % bucket_steps;
+    // Exact: bucket_steps is a power of two.
+    return std::ldexp(static_cast<double>(bucket_steps + step + 1) / (2.0 * bucket_steps),
+                      static_cast<int>(e));
 }
 
 } // namespace rf::scores

@@ -44,9 +44,12 @@ bool enters_board(const board_rule& rule, double contribution);
 // are not among them: the character a round was played as is not part of what is checked.
 std::vector<int> proven_achievements(const round_values& v, double lifetime_bots);
 
-// Values fall in buckets, exact below 16 and each a sixteenth of a power of two above: a rank is
-// the players in higher buckets (a sum over at most a few thousand rows) plus those above the
-// value in its own bucket (a short index range).
+// Values fall in buckets, exact below 16 and each a 128th of a power of two above: a rank is the
+// players in higher buckets (a sum over at most a few thousand rows) plus those above the value
+// in its own bucket (a short index range). A million players spread over 0 .. 1,000,000 put about
+// 4,096 in the widest bucket (524,288 / 128); a 16th of a power of two put 32,768 there, and
+// counting 7,903 of those took 2.9 ms on PostgreSQL at 3c504f7.
+inline constexpr std::int64_t bucket_steps = 128;
 std::int64_t bucket_of(double value);
 // The first value past the bucket's end.
 double bucket_end(std::int64_t bucket);

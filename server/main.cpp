@@ -1,6 +1,7 @@
 // rivetfall-scores: the scores service. `serve` answers HTTP and, on SQLite, runs the
 // verification workers as threads; `worker` is the workers alone (for PostgreSQL, where many
-// machines share the queue); `migrate` brings a database's schema up to date.
+// machines share the queue and the servers keep no state but their rate limits); `migrate`
+// brings a database's schema up to date.
 #include "api.hpp"
 #include "store.hpp"
 #include "verifier.hpp"
@@ -61,19 +62,25 @@ int main(int argc, char** argv) {
     std::string db;
     std::string listen = "127.0.0.1:8787";
     rf::scores::api_options api_options;
-    int verify_threads =
-        std::max(1, std::min(4, static_cast<int>(std::thread::hardware_concurrency()) / 2));
+    int verify_threads = -1; // on SQLite, half the cores up to 4; on PostgreSQL, none
+    int worker_threads = 1;
     int claim_seconds = 60;
 
     CLI::App* serve = app.add_subcommand("serve", "answer HTTP; on SQLite, verify rounds too");
-    serve->add_option("--db", db, "the database: sqlite:/absolute/path")->required();
+    serve
+        ->add_option("--db", db,
+                     "the database: sqlite:/absolute/path or postgresql://user@host:port/db")
+        ->required();
     serve->add_option("--listen", listen, "HOST:PORT to listen on (port 0: any free one)");
     serve->add_option("--allow-origin", api_options.allowed_origins,
                       "a page origin that may call from a browser (repeatable)");
-    serve->add_option("--verify-threads", verify_threads, "verification workers")
+    serve
+        ->add_option("--verify-threads,--workers", verify_threads,
+                     "verification workers in this process (PostgreSQL: 0 unless given)")
         ->check(CLI::Range(0, 64));
     serve
-        ->add_option("--claim-seconds", claim_seconds, "how long a worker's claim on a round holds")
+        ->add_option("--claim-seconds,--lease-seconds", claim_seconds,
+                     "how long a worker's claim on a round holds")
         ->check(CLI::Range(1, 3600));
     serve
         ->add_option("--address-rate", api_options.address_rate,
@@ -90,8 +97,12 @@ int main(int argc, char** argv) {
 
     CLI::App* worker = app.add_subcommand("worker", "verify queued rounds until stopped");
     worker->add_option("--db", db, "the database")->required();
-    worker->add_option("--claim-seconds", claim_seconds, "how long a claim on a round holds")
+    worker
+        ->add_option("--claim-seconds,--lease-seconds", claim_seconds,
+                     "how long a claim on a round holds")
         ->check(CLI::Range(1, 3600));
+    worker->add_option("--threads", worker_threads, "rounds verified at once")
+        ->check(CLI::Range(1, 64));
     CLI::App* migrate = app.add_subcommand("migrate", "bring the schema up to date");
     migrate->add_option("--db", db, "the database")->required();
 
@@ -107,12 +118,16 @@ int main(int argc, char** argv) {
         std::unique_ptr<rf::scores::store> store = rf::scores::open_store(db);
         const int version = store->migrate();
         if (migrate->parsed()) {
-            std::printf("rivetfall-scores: %s is at schema version %d\n", db.c_str(), version);
+            // A PostgreSQL URL may hold a password: it is not shown.
+            std::printf("rivetfall-scores: %s is at schema version %d\n",
+                        db.rfind("sqlite:", 0) == 0 ? db.c_str() : "the database", version);
             return 0;
         }
         rf::scores::metrics metrics;
         if (worker->parsed()) {
-            rf::scores::verifier v(*store, metrics, 1, claim_seconds);
+            // SIGTERM lets each thread finish the round it holds; a round held by a worker that
+            // is killed is taken again once its lease runs out.
+            rf::scores::verifier v(*store, metrics, worker_threads, claim_seconds);
             v.start();
             std::thread signals = stop_on_signal(signals_to_stop, [&v] { v.stop(); });
             signals.join();
@@ -124,6 +139,12 @@ int main(int argc, char** argv) {
                          listen.c_str());
             return 2;
         }
+        if (verify_threads < 0)
+            verify_threads =
+                db.rfind("sqlite:", 0) == 0
+                    ? std::max(
+                          1, std::min(4, static_cast<int>(std::thread::hardware_concurrency()) / 2))
+                    : 0;
         rf::scores::verifier v(*store, metrics, verify_threads, claim_seconds);
         rf::scores::api routes(*store, v, metrics, api_options);
         httplib::Server srv;

@@ -1,6 +1,7 @@
 // The store on one SQLite file: WAL, one writing connection at a time, a pool of readers, a
 // busy timeout; the queue's claims are leases in claimed_until.
 #include "periods.hpp"
+#include "pg_store.hpp"
 #include "schema.hpp"
 #include "store.hpp"
 
@@ -510,8 +511,9 @@ std::unique_ptr<store> open_store(const std::string& url) {
     if (url.rfind(prefix, 0) == 0 && url.size() > prefix.size() && url[prefix.size()] == '/')
         return std::make_unique<sqlite_store>(url.substr(prefix.size()));
     if (url.rfind("postgresql:", 0) == 0 || url.rfind("postgres:", 0) == 0)
-        throw store_error("this build has no PostgreSQL store yet; use sqlite:/absolute/path");
-    throw store_error("the database URL is sqlite:/absolute/path");
+        return open_pg_store(url);
+    throw store_error("the database URL is sqlite:/absolute/path or "
+                      "postgresql://user@host:port/database");
 }
 
 } // namespace rf::scores

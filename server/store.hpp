@@ -1,8 +1,8 @@
 // The service's storage as one interface: players, rounds and their queue, boards, achievements
-// and score claims. SQLite is behind it now (sqlite_store); a PostgreSQL store takes the same
-// calls, its queue claimed with SELECT ... FOR UPDATE SKIP LOCKED where SQLite keeps a
-// claimed_until lease. Every call is one transaction; a failure of the database throws
-// store_error.
+// and score claims, on SQLite (sqlite_store: one machine) or PostgreSQL (pg_store: any number of
+// servers and workers). Both keep a claimed_until lease on a claimed round; PostgreSQL's workers
+// also skip the rows another holds (SELECT ... FOR UPDATE SKIP LOCKED). Every call is one
+// transaction; a failure of the database throws store_error.
 #pragma once
 
 #include "boards.hpp"
@@ -102,7 +102,8 @@ class store {
     virtual std::int64_t queue_depth() = 0;
 };
 
-// The store a URL names: sqlite:/absolute/path. Throws store_error for any other.
+// The store a URL names: sqlite:/absolute/path or postgresql://user@host:port/database. Throws
+// store_error for any other.
 std::unique_ptr<store> open_store(const std::string& url);
 
 } // namespace rf::scores
