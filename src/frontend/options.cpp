@@ -4,6 +4,8 @@
 #include "platform/num.hpp"
 
 #ifndef RF_PAGE_OPTIONS
+#include "platform/scores_client.hpp"
+
 #include <CLI/CLI.hpp>
 #endif
 
@@ -114,6 +116,13 @@ int parse_options(int argc, char** argv, run_options& o) {
                  "Headless: keep the first round as a replay in replays/ in the save folder");
     app.add_option("--replay", o.replay,
                    "Headless: play this replay again, check it and print the verdict");
+    app.add_option("--scores-url", o.scores_url,
+                   "The scores service (http:// or https://) behind the games service")
+        ->type_name("URL")
+        ->check([](const std::string& s) {
+            std::string why;
+            return scores_url_usable(s, &why) ? std::string() : why + ", not '" + s + "'";
+        });
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

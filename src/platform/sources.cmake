@@ -22,3 +22,6 @@ list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/trig.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/sprite.cpp
 )
+# The scores service's client speaks HTTP through libcurl: a library of its own, so that the
+# simulation (which a verifier or the service links alone) needs no network library.
+set(RF_SCORES_CLIENT_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/scores_client.cpp)

@@ -41,6 +41,8 @@ class replay_recorder {
     // Waits (at most two seconds) until the replay written is on disk; false when writing it
     // failed, with the reason in *why.
     bool finish(std::string* why);
+    // The replay's file once it was handed to its writer (empty: none).
+    const std::string& written() const { return written_; }
 
   private:
     void after_tick(std::int64_t tick);
