@@ -33,8 +33,9 @@ void detach_scores_client(engine& g, scores_client& client, std::chrono::millise
     if (g.games.backend() == &client) g.games.set_backend(nullptr);
     if (g.games.boards() == &client) g.games.set_boards(nullptr);
     if (!client.flush(limit) && client.pending() > 0)
-        std::fprintf(stderr, "rivetfall: %zu waiting for the scores service are kept for the next "
-                             "launch\n",
+        std::fprintf(stderr,
+                     "rivetfall: %zu waiting for the scores service are kept for the next "
+                     "launch\n",
                      client.pending());
 }
 

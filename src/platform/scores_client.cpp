@@ -131,7 +131,8 @@ std::string plain_words(const http_answer& a) {
     const auto j = nlohmann::json::parse(a.body, nullptr, false);
     if (j.is_object()) {
         for (const char* k : {"reason", "error", "message"})
-            if (j.contains(k) && j[k].is_string()) return why.append(": ").append(j[k].get<std::string>());
+            if (j.contains(k) && j[k].is_string())
+                return why.append(": ").append(j[k].get<std::string>());
     }
     return why;
 }
@@ -176,7 +177,7 @@ struct scores_client::shared {
     std::condition_variable wake;    // the thread waits on it
     std::condition_variable settled; // flush waits on it
     bool stop = false;
-    bool loaded = false; // the queue left by the last launch is counted
+    bool loaded = false;          // the queue left by the last launch is counted
     std::atomic<bool> cut{false}; // a request in flight gives up
 
     // An item the game asked for, not yet on disk.
@@ -195,7 +196,7 @@ struct scores_client::shared {
 
     // The thread's own.
     std::string token, player_id;
-    std::deque<std::string> queue; // file names, oldest first
+    std::deque<std::string> queue;                    // file names, oldest first
     std::map<std::string, std::string> pending_bytes; // this launch's items, by file name
     std::uint64_t next_seq = 1;
     clock_type::time_point retry_at{};
@@ -221,8 +222,12 @@ struct scores_client::shared {
     void run();
     void load();
     void persist(std::deque<asked> fresh);
-    http_answer request(const std::string& method, const std::string& path,
-                        const std::string& body, const char* type, bool with_token);
+    // What the game asked for since goes to disk (also while a request is in flight).
+    void take_in();
+    // Wakes the thread, in its wait or in a request's.
+    void poke();
+    http_answer request(const std::string& method, const std::string& path, const std::string& body,
+                        const char* type, bool with_token);
     // What an answer means for the client's state; true when the service answered.
     bool heard(const http_answer& a);
     void log_in();
@@ -275,6 +280,22 @@ void scores_client::shared::load() {
     settled.notify_all();
 }
 
+void scores_client::shared::take_in() {
+    std::deque<asked> fresh;
+    {
+        std::lock_guard l(m);
+        if (incoming.empty()) return;
+        fresh.swap(incoming);
+        on_disk += fresh.size(); // still pending to flush while they are written
+    }
+    persist(std::move(fresh));
+}
+
+void scores_client::shared::poke() {
+    wake.notify_all();
+    if (multi) curl_multi_wakeup(multi);
+}
+
 void scores_client::shared::persist(std::deque<asked> fresh) {
     for (asked& a : fresh) {
         std::string bytes;
@@ -295,8 +316,8 @@ void scores_client::shared::persist(std::deque<asked> fresh) {
         const std::string n = queue_name(next_seq++, ext);
         if (int e = replace_file(queue_path(n), {bytes}, {.sync = true}); e != 0) {
             // Kept in memory alone: it is sent while the game runs, or lost with it.
-            note_once("queue-write", "the scores queue " + queue_path("") +
-                                         " cannot be written (" + error_words(e) +
+            note_once("queue-write", "the scores queue " + queue_path("") + " cannot be written (" +
+                                         error_words(e) +
                                          "); what is not sent before the game ends is lost");
         }
         // A file that could not be written is sent all the same, from memory.
@@ -381,6 +402,7 @@ http_answer scores_client::shared::request(const std::string& method, const std:
     for (int running = 1; running > 0 && !cut;) {
         if (curl_multi_perform(multi, &running) != CURLM_OK) break;
         if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        take_in(); // a hung service keeps nothing from the disk
     }
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &left))
@@ -451,7 +473,8 @@ void scores_client::shared::log_in() {
     }
     token = j["token"].get<std::string>();
     player_id = j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>() : "";
-    const std::string n = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+    const std::string n =
+        j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
     const nlohmann::json kept{{"server", base}, {"id", player_id}, {"name", n}, {"token", token}};
     if (int e = write_private_file(folder_path(scores_login_file), kept.dump()); e != 0)
         note_once("login-write", "the scores log-in cannot be kept in " +
@@ -555,7 +578,8 @@ void scores_client::shared::fetch(const std::pair<std::string, std::string>& key
     if (j.is_object() && j.contains("me") && j["me"].is_object()) {
         const auto& me = j["me"];
         v.has_me = true;
-        if (me.contains("rank") && me["rank"].is_number()) v.me.rank = me["rank"].get<std::int64_t>();
+        if (me.contains("rank") && me["rank"].is_number())
+            v.me.rank = me["rank"].get<std::int64_t>();
         if (me.contains("value") && me["value"].is_number()) v.me.value = me["value"].get<double>();
         v.me.name = name;
     }
@@ -581,9 +605,8 @@ void scores_client::shared::run() {
                 const bool work = !logged_in || !queue.empty() || !wanted.empty();
                 const auto until =
                     work ? retry_at
-                         : std::max(retry_at, reach == reach::answers
-                                                  ? last_answer + o.probe_every
-                                                  : retry_at);
+                         : std::max(retry_at, reach == reach::answers ? last_answer + o.probe_every
+                                                                      : retry_at);
                 if (clock_type::now() >= until) break;
                 wake.wait_until(l, until);
             }
@@ -651,7 +674,7 @@ void scores_client::post_achievement(const std::string& id, double percent) {
         shared_->incoming.push_back(
             {"/v1/achievements/" + escaped(id), {{"percent", number(percent)}}, ""});
     }
-    shared_->wake.notify_all();
+    shared_->poke();
 }
 
 void scores_client::post_score(const std::string& id, double value) {
@@ -659,7 +682,7 @@ void scores_client::post_score(const std::string& id, double value) {
         std::lock_guard l(shared_->m);
         shared_->incoming.push_back({"/v1/scores/" + escaped(id), {{"value", number(value)}}, ""});
     }
-    shared_->wake.notify_all();
+    shared_->poke();
 }
 
 void scores_client::upload_round(const std::string& path) {
@@ -667,7 +690,7 @@ void scores_client::upload_round(const std::string& path) {
         std::lock_guard l(shared_->m);
         shared_->incoming.push_back({"", nullptr, path});
     }
-    shared_->wake.notify_all();
+    shared_->poke();
 }
 
 void scores_client::want(const std::string& board, const std::string& period) {

@@ -11,9 +11,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -56,6 +58,9 @@ class fake_service {
                        : srv_->bind_to_any_port("127.0.0.1");
         ASSERT_GT(bound_, 0);
         thread_ = std::thread([s = srv_.get()] { s->listen_after_bind(); });
+        // A stop before the listening starts would be lost.
+        while (!srv_->is_running())
+            std::this_thread::sleep_for(1ms);
     }
     void down() {
         if (!srv_) return;
@@ -85,7 +90,7 @@ class fake_service {
 
     std::atomic<int> answer_429{0}; // so many posts are answered 429 first
     std::atomic<int> retry_after{1};
-    std::string refuse_path;        // posts here are answered 400
+    std::string refuse_path; // posts here are answered 400
     void hang() {
         std::lock_guard l(m_);
         hanging_ = true;
@@ -151,13 +156,14 @@ class fake_service {
         s.Post(R"(/v1/(scores|achievements)/[^/]+)", post);
         s.Post("/v1/rounds", post);
         s.Get(R"(/v1/leaderboards/([^/]+))", [this](const httplib::Request& q,
-                                                     httplib::Response& r) {
+                                                    httplib::Response& r) {
             note(q);
             nlohmann::json j;
             const bool around = q.get_param_value("around") == "me";
-            j["entries"] = around ? nlohmann::json::array({{{"rank", 7}, {"name", "Bot 1"}, {"value", 500}}})
-                                  : nlohmann::json::array({{{"rank", 1}, {"name", "Ace"}, {"value", 9000}},
-                                                           {{"rank", 2}, {"name", "Deuce"}, {"value", 800}}});
+            j["entries"] =
+                around ? nlohmann::json::array({{{"rank", 7}, {"name", "Bot 1"}, {"value", 500}}})
+                       : nlohmann::json::array({{{"rank", 1}, {"name", "Ace"}, {"value", 9000}},
+                                                {{"rank", 2}, {"name", "Deuce"}, {"value", 800}}});
             if (around && q.has_header("Authorization")) j["me"] = {{"rank", 7}, {"value", 500}};
             j["board"] = q.matches[1].str() + "/" + q.get_param_value("period") + "/" +
                          q.get_param_value("limit");
@@ -186,8 +192,7 @@ class fake_service {
     std::map<std::string, std::string> tokens_;
 };
 
-template <class F>
-bool eventually(F f, std::chrono::milliseconds limit = 5s) {
+template <class F> bool eventually(F f, std::chrono::milliseconds limit = 5s) {
     const auto until = steady::now() + limit;
     while (steady::now() < until) {
         if (f()) return true;
@@ -355,11 +360,13 @@ TEST_F(ScoresClient, NeverBlocksTheCallerWhileTheServiceHangs) {
         (void)c->player_name();
     }
     EXPECT_LT(steady::now() - t0, 100ms);
+    // What is asked while the request hangs is on disk all the same.
+    EXPECT_TRUE(eventually([&] { return queued().size() == 101; }));
     // Leaving cuts the hung request off; it and the rest stay queued for the next launch.
     const auto t1 = steady::now();
     EXPECT_FALSE(c->flush(300ms));
     c.reset();
-    EXPECT_LT(steady::now() - t1, 1s);
+    EXPECT_LT(steady::now() - t1, 600ms);
     svc.release();
     EXPECT_EQ(queued().size(), 101u);
 }
@@ -439,6 +446,48 @@ TEST_F(ScoresClient, GamesServiceForwardsAndFollowsBetweenTicks) {
     g.games.set_backend(c.get());
     follow_games_backend(g);
     EXPECT_FALSE(g.games.available());
+}
+
+} // namespace
+} // namespace rf
+
+namespace rf {
+namespace {
+
+// The game itself: a recorded round posted while the service is down waits on disk through the
+// end of the game, and the next launch sends it all, in order, the round included.
+TEST_F(ScoresClient, TheGameKeepsWhatItPostsAcrossLaunches) {
+    fake_service svc;
+    svc.down();
+    const std::string run = std::string("'") + RIVETFALL + "' --headless --profile linux --seed 3" +
+                            " --save-dir '" + dir.string() + "' --scores-url " + svc.url();
+    // Autoplay's first round at this seed ends at tick 37193 (at 9e8b0f4).
+    ASSERT_EQ(std::system((run + " --autoplay --record --ticks 40000 >/dev/null 2>&1").c_str()), 0);
+    const auto waiting = queued();
+    ASSERT_GE(waiting.size(), 2u);
+    EXPECT_TRUE(waiting.back().ends_with(".round"));
+
+    svc.start();
+    ASSERT_EQ(std::system((run + " --ticks 1 >/dev/null 2>&1").c_str()), 0);
+    EXPECT_TRUE(queued().empty());
+    const auto p = svc.posts();
+    ASSERT_EQ(p.size(), waiting.size());
+    for (std::size_t i = 0; i < p.size(); ++i)
+        EXPECT_EQ(p[i].path.starts_with("/v1/achievements/"), !waiting[i].ends_with(".round"))
+            << i << ": " << p[i].path;
+    EXPECT_EQ(svc.players(), 1u);
+
+    // With the service answering, the games service is available by the round's end: its
+    // scores are posted too.
+    fs::remove_all(dir / "replays");
+    fs::remove(dir / "rivetfall.vk");
+    ASSERT_EQ(std::system((run + " --autoplay --record --ticks 40000 >/dev/null 2>&1").c_str()), 0);
+    std::size_t scores = 0;
+    for (const seen& r : svc.posts())
+        scores += r.path.starts_with("/v1/scores/steam_") ? 1 : 0;
+    EXPECT_GE(scores, 4u);
+    EXPECT_EQ(svc.posts().back().path, "/v1/rounds");
+    EXPECT_TRUE(queued().empty());
 }
 
 } // namespace
