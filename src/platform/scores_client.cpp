@@ -33,6 +33,8 @@ using clock_type = std::chrono::steady_clock;
 constexpr std::size_t round_read_limit = 4u << 20;
 constexpr std::size_t answer_limit = 1u << 20;
 constexpr int board_rows = 10;
+// A screen may ask for its boards every frame: a board is fetched again no sooner than this.
+constexpr auto board_fresh_for = std::chrono::seconds(5);
 
 bool host_char(unsigned char c) {
     return c > 0x20 && c < 0x7f && c != '/' && c != '?' && c != '#' && c != '\\';
@@ -190,6 +192,7 @@ struct scores_client::shared {
     std::size_t on_disk = 0;
     std::set<std::pair<std::string, std::string>> wanted;
     std::map<std::pair<std::string, std::string>, board_view> views;
+    std::map<std::pair<std::string, std::string>, clock_type::time_point> fetched_at;
     std::string name;
     enum class reach { unknown, answers, silent } reach = reach::unknown;
     bool logged_in = false;
@@ -585,6 +588,7 @@ void scores_client::shared::fetch(const std::pair<std::string, std::string>& key
     }
     if (!v.has_me) v.around.clear(); // entries without the player are no neighbourhood
     views[key] = std::move(v);
+    fetched_at[key] = clock_type::now();
     wanted.erase(key);
 }
 
@@ -696,7 +700,11 @@ void scores_client::upload_round(const std::string& path) {
 void scores_client::want(const std::string& board, const std::string& period) {
     {
         std::lock_guard l(shared_->m);
-        shared_->wanted.emplace(board, period);
+        auto key = std::make_pair(board, period);
+        if (auto it = shared_->fetched_at.find(key);
+            it != shared_->fetched_at.end() && clock_type::now() - it->second < board_fresh_for)
+            return;
+        shared_->wanted.insert(std::move(key));
     }
     shared_->wake.notify_all();
 }

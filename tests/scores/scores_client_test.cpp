@@ -392,6 +392,19 @@ TEST_F(ScoresClient, BoardsArriveForTheScreen) {
     }
     EXPECT_TRUE(asked_top && asked_near);
     EXPECT_FALSE(c->view("steam_1", "day")); // another period is another board
+    // A screen that asks every frame costs the service no more requests.
+    auto board_requests = [&] {
+        const auto r = svc.requests();
+        return std::count_if(r.begin(), r.end(),
+                             [](const seen& q) { return q.path.starts_with("/v1/leaderboards/"); });
+    };
+    const auto asked = board_requests();
+    for (int i = 0; i < 50; ++i)
+        c->want("steam_1", "week");
+    c->post_score("steam_1", 1); // something else goes through meanwhile
+    ASSERT_TRUE(c->flush(5s));
+    std::this_thread::sleep_for(100ms); // boards come after the queue
+    EXPECT_EQ(board_requests(), asked);
 }
 
 TEST(ScoresUrl, HttpAndHttpsOnly) {
