@@ -34,8 +34,8 @@ void detach_scores_client(engine& g, scores_client& client, std::chrono::millise
     if (g.games.boards() == &client) g.games.set_boards(nullptr);
     if (!client.flush(limit) && client.pending() > 0)
         std::fprintf(stderr,
-                     "rivetfall: %zu waiting for the scores service are kept for the next "
-                     "launch\n",
+                     "rivetfall: %zu posts and rounds waiting for the scores service are kept "
+                     "for the next launch\n",
                      client.pending());
 }
 

@@ -433,7 +433,8 @@ bool scores_client::shared::heard(const http_answer& a) {
     }
     settled.notify_all();
     if (back && !queue.empty())
-        note(std::to_string(queue.size()) + " waiting for the scores service go out now");
+        note("the scores service answers: the " + std::to_string(queue.size()) +
+             " posts and rounds waiting for it go out now");
     if (answered) {
         last_answer = now;
         told.erase("silent");
