@@ -4,6 +4,7 @@
 set -euo pipefail
 build="${1:-build}"
 game="$(cd "$build" && pwd)/rivetfall"
+ui_tests="$(cd "$build" && pwd)/tests/test_ui"
 out="$(cd "$(dirname "$0")/.." && pwd)/docs/images"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -66,6 +67,11 @@ set control_game.pause 1
 wait 2
 shot cast.png
 S
+
+# The scores service's board page: the runner has no scores service, so the page's unit test
+# draws it, with fixed boards of its own.
+RF_BOARD_SHOTS="$work" "$ui_tests" --gtest_filter='board_pages_test.each_page_draws_its_own_board' >/dev/null
+cp week_around.png "$out/boards.png"
 
 cp title.png tutorial.png round.png game_over.png shop_locked.png shop_unlocked.png shop_coming_soon.png "$out/"
 convert cast.png -crop 320x400+0+0 +repage "$out/cast.png"

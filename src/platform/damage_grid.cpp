@@ -24,7 +24,7 @@ damage_grid::span damage_grid::tiles_of(pixel_rect r) const {
     return {r.x0 / tile, (r.x1 + tile - 1) / tile, r.y0 / tile, (r.y1 + tile - 1) / tile};
 }
 
-void damage_grid::add(std::uint64_t key, pixel_rect r) {
+void damage_grid::add(std::uint64_t key, pixel_rect r, pixel_rect cover) {
     // Mixed first, so that keys differing in one bit change every bit of the sums.
     key ^= key >> 31;
     key *= 0x7fb5d329728ea185ull;
@@ -32,9 +32,16 @@ void damage_grid::add(std::uint64_t key, pixel_rect r) {
     key *= 0x81dadef4bc2dd44dull;
     key ^= key >> 33;
     const span s = tiles_of(r);
+    // The tiles wholly inside the cover (a tile at the screen's edge counts as far as the screen).
+    cover = intersect(cover, {0, 0, w_, h_});
+    span under{0, 0, 0, 0};
+    if (!cover.empty())
+        under = {(cover.x0 + tile - 1) / tile, cover.x1 == w_ ? cols_ : cover.x1 / tile,
+                 (cover.y0 + tile - 1) / tile, cover.y1 == h_ ? rows_ : cover.y1 / tile};
     for (int row = s.r0; row < s.r1; ++row)
         for (int col = s.c0; col < s.c1; ++col) {
             std::uint64_t& sum = now_[static_cast<std::size_t>(row * cols_ + col)];
+            if (row >= under.r0 && row < under.r1 && col >= under.c0 && col < under.c1) sum = 0;
             sum = (sum << 7 | sum >> 57) * 0x9e3779b97f4a7c15ull + key;
         }
 }

@@ -28,8 +28,10 @@ class damage_grid {
 
     // Starts a frame of a w x h screen; a screen of a new size is wholly damaged.
     void begin(int w, int h);
-    // A draw with key `key` that may touch pixels inside `r`.
-    void add(std::uint64_t key, pixel_rect r);
+    // A draw with key `key` that may touch pixels inside `r`, and paints every pixel of `cover`
+    // (inside `r`, or empty) over whatever lay beneath: a tile wholly under `cover` shows this
+    // draw and those after it alone, so what was drawn there before no longer counts.
+    void add(std::uint64_t key, pixel_rect r, pixel_rect cover = {});
     // Compares the frame with the last one and marks the tiles that differ.
     void finish();
     // Whether any or every tile under `r` is damaged.

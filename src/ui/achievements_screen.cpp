@@ -2,7 +2,9 @@
 #include "ui/achievements_screen.hpp"
 
 #include "platform/num.hpp"
+#include "platform/services.hpp"
 #include "records/save_file.hpp"
+#include "ui/board_pages.hpp"
 #include "ui/btn_gamecenter.hpp"
 #include "ui/button.hpp"
 #include "ui/logo.hpp"
@@ -78,6 +80,13 @@ void achievements_screen::on_create() {
     lay_out();
     read_progress();
     gm.input_owner = ref();
+    opened_at_ = gm.tick_count;
+    asked_page_ = -1;
+    // Every board at once: the answers come while the achievements' page is read.
+    if (board_source* src = gm.games.boards())
+        for (int b = 0; b < board_pages::boards; ++b)
+            for (int p = 0; p < board_pages::periods; ++p)
+                src->want(board_pages::board(b).id, board_pages::period_id(p));
 }
 
 void achievements_screen::lay_out() {
@@ -214,14 +223,62 @@ void achievements_screen::on_draw(canvas& c) {
                   {cx + half, bottom - bot_height}, {cx - half, bottom - bot_height});
     c.sprite(menu_bot, 0, cx, bottom);
 
+    board_source* src = gm.games.boards();
+    board_pages::page page;
+    if (src) {
+        page = board_pages::page_at(gm.tick_count - opened_at_);
+        // A board that had no answer is asked again as its page comes up.
+        if (page.index != asked_page_ && page.board >= 0)
+            src->want(board_pages::board(page.board).id, board_pages::period_id(page.period));
+        asked_page_ = page.index;
+    }
+
     c.draw_color = white;
     c.h = halign::center;
     c.v = valign::middle;
     c.set_font("ui_large");
-    draw_text_outline_simple(c, cx, top + 32, "ACHIEVEMENTS", black);
+    draw_text_outline_simple(c, cx, top + 32,
+                             page.board < 0 ? "ACHIEVEMENTS" : board_pages::board(page.board).title,
+                             black);
 
     const double left = cx - content_half_width, right = cx + content_half_width;
-    const double pitch = at.pitch;
+    const double footer_top = bottom - bot_height - footer_height;
+    if (page.board < 0)
+        draw_achievements(c, left, right, top, at.pitch);
+    else
+        board_pages::draw_board(c, *src, page.board, page.period, gm.tick_count - opened_at_,
+                                page.shown, page.length, left, right, top + rows_top, footer_top);
+
+    c.set_font("ui_smaller");
+    c.v = valign::top;
+    const double footer_y = footer_top + 3;
+    c.h = halign::left;
+    c.draw_color = white;
+    if (page.board < 0) {
+        draw_text_outline_simple(c, left, footer_y,
+                                 std::to_string(achievements_complete) + " OF " +
+                                     std::to_string(rows) + " COMPLETE",
+                                 black);
+    } else {
+        const std::string name = src->player_name();
+        draw_text_outline_simple(c, left, footer_y,
+                                 name.empty()
+                                     ? std::string("YOU: ?")
+                                     : std::string("YOU: ").append(board_pages::printable_name(
+                                           name, c.current_font, content_half_width - 4)),
+                                 black);
+    }
+    c.h = halign::right;
+    draw_text_outline_simple(c, right, footer_y,
+                             gm.glob.touch == 1 ? "TAP TO CLOSE" : "CLICK OR ESC TO CLOSE", black);
+    if (src) board_pages::draw_pips(c, page.board, cx, bottom - bot_height + 1);
+    c.h = halign::center;
+    c.v = valign::middle;
+    c.draw_color = black;
+}
+
+void achievements_screen::draw_achievements(canvas& c, double left, double right, double top,
+                                            double pitch) const {
     double y = top + rows_top;
     for (int i = 0; i < rows; ++i) {
         const laid_out_row& r = laid_out_[static_cast<std::size_t>(i)];
@@ -231,20 +288,6 @@ void achievements_screen::on_draw(canvas& c) {
         draw_row(c, i, left, right, y + std::floor((h - block) / 2));
         y += h;
     }
-
-    c.set_font("ui_smaller");
-    c.v = valign::top;
-    const double footer_y = bottom - bot_height - footer_height + 3;
-    c.h = halign::left;
-    draw_text_outline_simple(
-        c, left, footer_y,
-        std::to_string(achievements_complete) + " OF " + std::to_string(rows) + " COMPLETE", black);
-    c.h = halign::right;
-    draw_text_outline_simple(c, right, footer_y,
-                             gm.glob.touch == 1 ? "TAP TO CLOSE" : "CLICK OR ESC TO CLOSE", black);
-    c.h = halign::center;
-    c.v = valign::middle;
-    c.draw_color = black;
 }
 
 void achievements_screen::draw_row(canvas& c, int row, double left, double right,

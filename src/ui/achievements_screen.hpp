@@ -5,6 +5,7 @@
 #include "records/achievements.hpp"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,14 @@ namespace rf {
 class canvas;
 struct input_state;
 
+// With a scores service (games_service::boards), the same screen also shows the service's six
+// boards, each for all time, this week and today. The pages turn by themselves, the
+// achievements' first, by the screen's age (page_at in board_pages.hpp): a press or a key that
+// turned them would be input the screen answers differently with a service than without, and a
+// round's replay must verify on a server that has none. So the screen is the same instance with
+// the same fields and the same answers to input either way; the boards are only asked for in
+// on_create and read in on_draw, and what on_draw keeps for itself is read by nothing else.
+//
 // A modal overlay over the whole scene. While it is open it owns the input (engine::input_owner),
 // so the buttons, the bot and the director beneath see nothing; a press anywhere or Escape closes
 // it. The input comes back only once every finger, button and key is up again, so that the end
@@ -64,6 +73,11 @@ class achievements_screen : public instance {
     placement place() const;
     // The panel centred between two heights, if it fits there.
     std::optional<placement> fit(double from, double to) const;
+
+    void draw_achievements(canvas& c, double left, double right, double top, double pitch) const;
+    // The board pages' clock: the tick the screen opened, and the last page asked for again.
+    std::int64_t opened_at_ = 0;
+    int asked_page_ = -1;
 
     std::array<laid_out_row, rows> laid_out_{};
     int extra_lines_ = 0; // description lines beyond the first, over all rows

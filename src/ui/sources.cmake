@@ -1,6 +1,7 @@
 list(APPEND RF_SIM_SOURCES
   ${CMAKE_SOURCE_DIR}/src/ui/help.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/text_helpers.cpp
+  ${CMAKE_SOURCE_DIR}/src/ui/board_pages.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/register_kinds.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/ui_element.cpp
   ${CMAKE_SOURCE_DIR}/src/ui/button.cpp

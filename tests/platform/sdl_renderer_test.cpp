@@ -135,6 +135,43 @@ TEST(software_screen, draws_every_sprite_as_sdl_does) {
             << "rows that differ" << (s == &direct ? "" : ", with run tables");
 }
 
+// Stretched quads: an upright one is written here as a scaled copy, as SDL's software renderer
+// copies it; any other is left to SDL.
+TEST(software_screen, draws_quads_as_sdl_does) {
+    const sprite back = test_sprite(screen_w, screen_h, 1, 7, 6);
+    const sprite spr = test_sprite(13, 9, 3, 99), solid = test_sprite(9, 8, 1, 11, 1, 0xFF000000u);
+    struct quad {
+        const sprite* s;
+        int frame;
+        point tl, br;
+        color tint;
+        double alpha;
+    };
+    const color red{255, 40, 0};
+    const quad quads[] = {
+        {&spr, 0, {3, 4}, {30, 20}, white, 1},           // stretched
+        {&spr, 1, {10.6, 2.3}, {21.2, 39.9}, red, 0.6},  // fractions, tinted, faded, frame 1
+        {&spr, 2, {40.5, 30.5}, {47.9, 39.1}, white, 1}, // the last frame, at the corner
+        {&solid, 0, {5.5, 22.5}, {44.5, 36.5}, white, 1},
+        {&spr, 1, {-3, 10}, {20, 30}, white, 1},     // off the left: SDL's own
+        {&spr, 0, {30, 5}, {52, 12}, red, 1},        // off the right
+        {&spr, 0, {25, 25}, {25.5, 25.5}, white, 1}, // less than a pixel
+    };
+    screen sdl_only(false), direct(true);
+    for (screen* s : {&sdl_only, &direct}) {
+        s->r->begin_frame(color{10, 20, 30});
+        s->r->draw_sprite(back, 0, back.origin_x, back.origin_y, 1, 1, 0, white, 1);
+        for (const quad& q : quads) {
+            const point corners[4] = {q.tl, {q.br.x, q.tl.y}, q.br, {q.tl.x, q.br.y}};
+            s->r->draw_sprite_quad(*q.s, q.frame, corners, q.tint, q.alpha);
+        }
+        const point skewed[4] = {{2, 2}, {20, 5}, {18, 19}, {1, 15}};
+        s->r->draw_sprite_quad(spr, 0, skewed, white, 1);
+        s->r->end_frame();
+    }
+    EXPECT_EQ(differing_rows(sdl_only, direct), 0);
+}
+
 // Turned and stretched sprites show, in each screen pixel, the sprite pixel under its middle.
 TEST(software_screen, turns_and_stretches_by_the_nearest_pixel) {
     sprite s = test_sprite(3, 2, 1, 1, 1, 0xFF000000u);

@@ -6,8 +6,42 @@
 
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace rf {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// SDL's framebuffer for the page copies every pixel and puts the whole image to the canvas at
+// each update, whatever rectangles it is given; this puts only the parts that changed, from the
+// window surface into the canvas's 2D context (rectangles as x, y, w, h, in surface pixels).
+// The surface's bytes are R, G, B and a byte the canvas must see as opaque.
+// clang-format off
+EM_JS(void, rf_put_rects, (const void* pixels, int pitch, int w, int h, const int* rects, int n), {
+    var canvas = Module['canvas'];
+    var put = Module['rfPut'];
+    if (!put || put.canvas !== canvas || put.w !== w || put.h !== h) {
+        var ctx = canvas.getContext('2d');
+        var image = ctx.createImageData(w, h);
+        put = Module['rfPut'] = {canvas: canvas, ctx: ctx, image: image, w: w, h: h,
+                                 data32: new Uint32Array(image.data.buffer)};
+    }
+    var data32 = put.data32;
+    for (var i = 0; i < n; i++) {
+        var x = HEAP32[(rects >> 2) + 4 * i], y = HEAP32[(rects >> 2) + 4 * i + 1];
+        var rw = HEAP32[(rects >> 2) + 4 * i + 2], rh = HEAP32[(rects >> 2) + 4 * i + 3];
+        for (var row = y; row < y + rh; row++) {
+            var from = (pixels + row * pitch >> 2) + x, to = row * w + x;
+            data32.set(HEAPU32.subarray(from, from + rw), to);
+            for (var k = to; k < to + rw; k++) data32[k] |= 0xff000000;
+        }
+        put.ctx.putImageData(put.image, 0, 0, x, y, rw, rh);
+    }
+});
+// clang-format on
+#endif
 
 // Copies the parts of the screen its last frame redrew to the window surface, scaled by the
 // letterbox, or the whole screen and the bars around it; `shown` receives the window's parts
@@ -104,8 +138,14 @@ void window_presenter::present(game& g, renderer& backend) {
         lb_ = fit(ws->w, ws->h, w_, h_);
         copy_to_window(ws, screen_, lb_, copied_to_ != ws, shown_);
         copied_to_ = ws;
-        if (!shown_.empty())
+        if (!shown_.empty()) {
+#ifdef __EMSCRIPTEN__
+            rf_put_rects(ws->pixels, ws->pitch, ws->w, ws->h, &shown_.front().x,
+                         static_cast<int>(shown_.size()));
+#else
             SDL_UpdateWindowSurfaceRects(win_, shown_.data(), static_cast<int>(shown_.size()));
+#endif
+        }
         log_frame(g);
     }
 }

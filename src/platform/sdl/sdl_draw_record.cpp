@@ -111,9 +111,11 @@ void sdl_renderer::draw_frame() {
         redrawn_.clear();
         return;
     }
+    // A tile under an opaque draw shows nothing of what was drawn there before it: the jetpack
+    // flame flickering behind a panel does not make the panel's tiles drawn again.
     damage_.begin(screen_->w, screen_->h);
-    for (const keyed_area& d : last_keys_)
-        damage_.add(d.key, d.area);
+    for (std::size_t i = 0; i < calls_.size(); ++i)
+        damage_.add(last_keys_[i].key, last_keys_[i].area, cover_of(calls_[i]));
     damage_.finish();
     // A quad or line touching a redrawn part makes its whole area redrawn, which may reach more
     // of them.
@@ -138,6 +140,37 @@ void sdl_renderer::draw_frame() {
         }
     }
     sync();
+}
+
+pixel_rect sdl_renderer::cover_of(const draw_call& c) {
+    // A rectangle of fractional corners surely fills the pixels a pixel inside its edges.
+    auto inside = [](double x0, double y0, double x1, double y1) {
+        auto lo = [](double v) {
+            return static_cast<int>(std::clamp(std::ceil(v), -1e6, 1e6)) + 1;
+        };
+        auto hi = [](double v) {
+            return static_cast<int>(std::clamp(std::floor(v), -1e6, 1e6)) - 1;
+        };
+        return pixel_rect{lo(std::min(x0, x1)), lo(std::min(y0, y1)), hi(std::max(x0, x1)),
+                          hi(std::max(y0, y1))};
+    };
+    auto solid = [&] { return alpha8(c.alpha) == 255 && prepare(*c.s, c.frame, 0).runs.solid; };
+    switch (c.how) {
+    case draw_call::kind::clear:
+        return c.area;
+    case draw_call::kind::fill:
+        if (alpha8(c.alpha) != 255) return {};
+        return intersect(c.area, inside(c.v[0], c.v[1], c.v[2], c.v[3]));
+    case draw_call::kind::direct:
+    case draw_call::kind::scaled:
+        // Both write every pixel of their rectangle (c.area, cut to the screen) from the frame.
+        return solid() ? c.area : pixel_rect{};
+    case draw_call::kind::quad: // an upright one is recorded as a scaled draw
+    case draw_call::kind::turned:
+    case draw_call::kind::line:
+        break;
+    }
+    return {};
 }
 
 void sdl_renderer::draw_clipped(const draw_call& c, const pixel_rect& clip) {
@@ -214,17 +247,7 @@ void sdl_renderer::draw_sprite(const sprite& s, int frame, double x, double y, d
             record(c);
             return;
         }
-        if (c.flip == 0 && w > 0 && h > 0 && w <= 65535 && h <= 65535 && dx >= 0 && dy >= 0 &&
-            dx + w <= screen_->w && dy + h <= screen_->h) {
-            c.how = draw_call::kind::scaled;
-            c.dx = dx;
-            c.dy = dy;
-            c.dw = w;
-            c.dh = h;
-            c.area = {dx, dy, dx + w, dy + h};
-            record(c);
-            return;
-        }
+        if (c.flip == 0 && record_scaled(c, dx, dy, w, h)) return;
     }
     c.how = draw_call::kind::turned;
     c.v[0] = x;
@@ -270,8 +293,40 @@ void sdl_renderer::draw_sprite_quad(const sprite& s, int frame, const point c[4]
         y1 = std::max(y1, c[i].y);
     }
     d.area = reach(x0, y0, x1, y1, 1);
+    // An upright quad is, to SDL's software renderer, a copy of the frame's rectangle of the strip
+    // to the corners' rectangle (as floats): the scaled draw written here, which is cut and
+    // covers as the sprites' draws do. Corners in order: top left, top right, bottom right,
+    // bottom left.
+    if (c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x &&
+        c[0].x < c[1].x && c[0].y < c[3].y) {
+        const int n = std::max(1, s.frame_count()), strip = s.width * n;
+        // The frame's columns in the strip as SDL takes them from the texture coordinates.
+        const int sx = static_cast<int>(static_cast<float>(frame) / n * strip);
+        const int sw = static_cast<int>(static_cast<float>(frame + 1) / n * strip - sx);
+        const float fx = static_cast<float>(c[0].x), fy = static_cast<float>(c[0].y);
+        const float fw = static_cast<float>(c[1].x) - fx, fh = static_cast<float>(c[3].y) - fy;
+        const int dx = static_cast<int>(fx), dy = static_cast<int>(fy);
+        const int dw = static_cast<int>(fw), dh = static_cast<int>(fh);
+        if (sx == frame * s.width && sw == s.width && fx >= 0 && fy >= 0 &&
+            record_scaled(d, dx, dy, dw, dh))
+            return;
+    }
     record(d);
 }
+bool sdl_renderer::record_scaled(draw_call& c, int dx, int dy, int w, int h) {
+    if (w <= 0 || h <= 0 || w > 65535 || h > 65535 || dx < 0 || dy < 0 || dx + w > screen_->w ||
+        dy + h > screen_->h)
+        return false;
+    c.how = draw_call::kind::scaled;
+    c.dx = dx;
+    c.dy = dy;
+    c.dw = w;
+    c.dh = h;
+    c.area = {dx, dy, dx + w, dy + h};
+    record(c);
+    return true;
+}
+
 void sdl_renderer::record_span(draw_call::kind how, double x1, double y1, double x2, double y2,
                                color c, double alpha, int spare) {
     draw_call d;

@@ -73,6 +73,9 @@ class sdl_renderer final : public renderer {
         // SDL draws it whole or not at all.
         bool uncut() const { return how == kind::quad || how == kind::line; }
     };
+    // The pixels a draw paints over whatever lies beneath (an opaque sprite or fill at full
+    // opacity), trimmed to those it surely reaches; empty when it lets anything through.
+    pixel_rect cover_of(const draw_call& c);
     // Where a sprite lands: SDL's destination rectangle, the origin inside it, the mirroring.
     struct placement {
         SDL_FRect dst;
@@ -82,6 +85,9 @@ class sdl_renderer final : public renderer {
     static placement place(const sprite& s, double x, double y, double xscale, double yscale);
     static Uint8 alpha8(double a); // an opacity as SDL's byte
     void record(draw_call c);
+    // Records `c` as a copy to the w x h rectangle at (dx, dy), when that lies inside the screen
+    // (false, recording nothing, otherwise).
+    bool record_scaled(draw_call& c, int dx, int dy, int w, int h);
     // A rectangle's fill or a line: two corners.
     void record_span(draw_call::kind how, double x1, double y1, double x2, double y2, color c,
                      double alpha, int spare);
