@@ -179,7 +179,12 @@ int run(int argc, char** argv) {
         }
     }
 #endif
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+    if (!o.scores_url.empty()) {
+        std::fprintf(stderr, "rivetfall: --scores-url: this build has no scores client\n");
+        return 2;
+    }
+#else
     std::unique_ptr<rf::scores_client> scores;
     if (!o.scores_url.empty()) scores = rf::attach_scores_client(g, o.scores_url, o.save_dir);
 #endif

@@ -4,7 +4,7 @@
 #include "platform/num.hpp"
 
 #ifndef RF_PAGE_OPTIONS
-#include "platform/scores_client.hpp"
+#include "platform/scores_url.hpp"
 
 #include <CLI/CLI.hpp>
 #endif

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -35,10 +36,6 @@ constexpr std::size_t answer_limit = 1u << 20;
 constexpr int board_rows = 10;
 // A screen may ask for its boards every frame: a board is fetched again no sooner than this.
 constexpr auto board_fresh_for = std::chrono::seconds(5);
-
-bool host_char(unsigned char c) {
-    return c > 0x20 && c < 0x7f && c != '/' && c != '?' && c != '#' && c != '\\';
-}
 
 // Ids and periods go into paths and queries: everything but the unreserved characters is escaped.
 std::string escaped(const std::string& text) {
@@ -140,36 +137,6 @@ std::string plain_words(const http_answer& a) {
 }
 
 } // namespace
-
-bool scores_url_usable(const std::string& url, std::string* why) {
-    auto fail = [&](const char* w) {
-        if (why) *why = w;
-        return false;
-    };
-    std::string lower;
-    for (char c : url.substr(0, 8))
-        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    std::size_t host_at = 0;
-    if (lower.starts_with("http://"))
-        host_at = 7;
-    else if (lower.starts_with("https://"))
-        host_at = 8;
-    else
-        return fail("expected an http:// or https:// address");
-    std::size_t host_end = host_at;
-    while (host_end < url.size() && host_char(static_cast<unsigned char>(url[host_end])))
-        ++host_end;
-    if (host_end == host_at) return fail("the address names no host");
-    if (url.find('@', host_at) != std::string::npos && url.find('@', host_at) < host_end)
-        return fail("the address must not carry a user name or password");
-    for (std::size_t i = host_end; i < url.size(); ++i) {
-        const auto c = static_cast<unsigned char>(url[i]);
-        if (c <= 0x20 || c >= 0x7f) return fail("the address holds a space or a control character");
-        if (c == '?' || c == '#') return fail("the address must not carry a query or a fragment");
-        if (c == '\\') return fail("the address holds a backslash");
-    }
-    return true;
-}
 
 struct scores_client::shared {
     scores_client_options o;

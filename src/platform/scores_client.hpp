@@ -2,6 +2,7 @@
 // a thread of its own, with what is not yet sent kept on disk.
 #pragma once
 
+#include "platform/scores_url.hpp"
 #include "platform/services.hpp"
 
 #include <chrono>
@@ -13,10 +14,6 @@
 #include <thread>
 
 namespace rf {
-
-// Whether `url` can address a scores service: http:// or https:// and a host. False with the
-// reason in *why.
-bool scores_url_usable(const std::string& url, std::string* why);
 
 struct scores_client_options {
     std::string url;    // the service's base address (scores_url_usable)

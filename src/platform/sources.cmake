@@ -17,6 +17,7 @@ list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/room.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/room_layout.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/save_writer.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/scores_url.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/services.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/sound.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/trig.cpp
