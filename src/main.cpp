@@ -4,6 +4,9 @@
 #include "frontend/quit_signal.hpp"
 #include "frontend/runner/dump.hpp"
 #include "frontend/runner/script.hpp"
+#ifndef __EMSCRIPTEN__
+#include "frontend/scores.hpp"
+#endif
 #include "frontend/window/window.hpp"
 #include "replay/replay.hpp"
 #include "replay/replay_watch.hpp"
@@ -123,7 +126,8 @@ int run(int argc, char** argv) {
     eo.seed = o.seed ? *o.seed
                      : static_cast<std::uint64_t>(
                            std::chrono::system_clock::now().time_since_epoch().count());
-    eo.games_service_available = o.games_service == "available";
+    // Against a scores service, the games service is available once the service has answered.
+    eo.games_service_available = o.games_service == "available" && o.scores_url.empty();
     eo.ads_ready_after = o.ads_ready_after;
     eo.save_dir = o.save_dir;
     // Without --display, phones are 9:16 and desktop windows 320 x 480 scaled.
@@ -190,6 +194,17 @@ int run(int argc, char** argv) {
             if (c.name == "set" || c.name == "create") recorder->spoil();
     }
     if (watch) watch->prepare(g);
+#ifdef __EMSCRIPTEN__
+    if (!o.scores_url.empty()) {
+        std::fprintf(stderr, "rivetfall: --scores-url: this build has no scores client\n");
+        return 2;
+    }
+#else
+    // A watched replay sends nothing anywhere.
+    std::unique_ptr<rf::scores_client> scores;
+    if (!o.scores_url.empty() && !watch)
+        scores = rf::attach_scores_client(g, o.scores_url, o.save_dir);
+#endif
     g.start();
     if (watch && !watch->begin(g, &err)) {
         std::fprintf(stderr, "rivetfall: cannot play the replay %s: %s\n", o.replay.c_str(),
@@ -224,6 +239,13 @@ int run(int argc, char** argv) {
         if (!err.empty()) std::fprintf(stderr, "rivetfall: %s\n", err.c_str());
         if (status == 0) status = 2;
     }
+#ifndef __EMSCRIPTEN__
+    else if (recorder && scores) {
+        // Every round kept goes to the service (the client copies it into its queue at once).
+        for (const std::string& name : recorder->kept())
+            scores->upload_round((std::filesystem::path(o.save_dir) / "replays" / name).string());
+    }
+#endif
     recorder.reset();
     if (!o.dump.empty() && !rf::write_dump(g, o.dump, &err)) {
         std::fprintf(stderr, "rivetfall: cannot write the dump %s\n", err.c_str());
@@ -238,6 +260,10 @@ int run(int argc, char** argv) {
     // wrong with them is said.
     rf::sc_flush(g.save);
     rf::sc_tell_notices(g.save);
+#ifndef __EMSCRIPTEN__
+    if (scores) rf::detach_scores_client(g, *scores, std::chrono::seconds(5));
+    scores.reset();
+#endif
     g.sound.set_backend(nullptr);
     return status;
 }

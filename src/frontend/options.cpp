@@ -4,6 +4,8 @@
 #include "platform/num.hpp"
 
 #ifndef RF_PAGE_OPTIONS
+#include "platform/scores_url.hpp"
+
 #include <CLI/CLI.hpp>
 #endif
 
@@ -117,6 +119,13 @@ int parse_options(int argc, char** argv, run_options& o) {
                    "Watch this replay in the window (space pauses, the right arrow steps the "
                    "speed, Escape leaves); headless: play it again, check it and print the "
                    "verdict");
+    app.add_option("--scores-url", o.scores_url,
+                   "The scores service (http:// or https://) behind the games service")
+        ->type_name("URL")
+        ->check([](const std::string& s) {
+            std::string why;
+            return scores_url_usable(s, &why) ? std::string() : why + ", not '" + s + "'";
+        });
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

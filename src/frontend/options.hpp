@@ -29,9 +29,10 @@ struct run_options {
     std::string export_sounds;
     int music_volume = 100;
     int sfx_volume = 100;
-    bool autoplay = false; // the game plays itself through its controls
-    bool record = false;   // headless: keep every round as a replay in the save folder's replays/
-    std::string replay;    // headless: play this replay again and check it
+    bool autoplay = false;  // the game plays itself through its controls
+    bool record = false;    // headless: keep every round as a replay in the save folder's replays/
+    std::string replay;     // headless: play this replay again and check it
+    std::string scores_url; // the scores service behind the games service (empty: none)
 };
 
 // Parses the command line. Returns -1 to go on, or the exit status to leave with at once

@@ -4,4 +4,5 @@ list(APPEND RF_FRONTEND_SOURCES
   ${CMAKE_SOURCE_DIR}/src/frontend/focus.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/options.cpp
   ${CMAKE_SOURCE_DIR}/src/frontend/quit_signal.cpp
+  ${CMAKE_SOURCE_DIR}/src/frontend/scores.cpp
 )

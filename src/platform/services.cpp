@@ -192,12 +192,15 @@ const nlohmann::json& call_log::entries() const {
 
 void games_service::login() {
     log.add({{"op", "login"}});
+    if (backend_) backend_->login();
 }
 void games_service::post_achievement(const std::string& id, double percent) {
     log.add({{"op", "achievement"}, {"id", id}, {"value", percent}});
+    if (backend_) backend_->post_achievement(id, percent);
 }
 void games_service::post_score(const std::string& id, double value) {
     log.add({{"op", "score"}, {"id", id}, {"value", value}});
+    if (backend_) backend_->post_score(id, value);
 }
 void games_service::show_achievements() {
     log.add({{"op", "show_achievements"}});

@@ -115,6 +115,17 @@ class board_source {
     virtual std::string player_name() const = 0;
 };
 
+// A real games service behind the local one: what the game posts goes on to it as well. Its
+// answers come later, on a thread of its own; `available` is read between ticks alone.
+class games_backend {
+  public:
+    virtual ~games_backend() = default;
+    virtual bool available() const = 0;
+    virtual void login() = 0;
+    virtual void post_achievement(const std::string& id, double percent) = 0;
+    virtual void post_score(const std::string& id, double value) = 0;
+};
+
 class games_service {
   public:
     explicit games_service(const std::int64_t* tick, bool available)
@@ -131,11 +142,15 @@ class games_service {
     // null without it.
     board_source* boards() const { return boards_; }
     void set_boards(board_source* b) { boards_ = b; }
+    // The service that the posts go on to (null: the local stand-in alone, which only logs).
+    games_backend* backend() const { return backend_; }
+    void set_backend(games_backend* b) { backend_ = b; }
     call_log log;
 
   private:
     bool available_;
     board_source* boards_ = nullptr;
+    games_backend* backend_ = nullptr;
 };
 
 // There is no ad network here: banners never load and measure 0 x 0; an interstitial becomes

@@ -59,6 +59,9 @@ TEST(options, numbers_outside_their_ranges_are_refused_naming_the_option) {
         {"--scale", "17"},
         {"--music-volume", "101"},
         {"--sfx-volume", "-0"},
+        {"--scores-url", "ftp://scores.example.org"},
+        {"--scores-url", "scores.example.org:8090"},
+        {"--scores-url", "http://"},
     };
     for (const row& r : refused) {
         run_options o;

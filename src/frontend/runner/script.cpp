@@ -4,6 +4,7 @@
 #include "frontend/quit_signal.hpp"
 #include "frontend/runner/dump.hpp"
 #include "frontend/runner/screenshot.hpp"
+#include "frontend/scores.hpp"
 #include "platform/files.hpp"
 #include "platform/num.hpp"
 #include "records/save_file.hpp"
@@ -173,6 +174,7 @@ bool parse_script(const std::string& text, std::vector<script_command>& out, std
 }
 
 void headless_tick(game& g) {
+    follow_games_backend(g);
     g.tick();
     g.sound.render_some(headless_sound_slice);
 }

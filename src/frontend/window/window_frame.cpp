@@ -2,6 +2,7 @@
 #include "frontend/window/window_frame.hpp"
 
 #include "frontend/autoplay/autoplay.hpp"
+#include "frontend/scores.hpp"
 #include "frontend/window/watch_mark.hpp"
 #include "replay/replay_watch.hpp"
 #include "world/game.hpp"
@@ -104,6 +105,7 @@ bool window_frame(window_session& s) {
     } else {
         for (int due = s.pacer.ticks_due(); due > 0; --due) {
             if (s.player) s.player->before_tick(s.g);
+            follow_games_backend(s.g);
             s.g.tick();
             s.redraw = true;
         }
