@@ -28,10 +28,12 @@ watch() {
   # shellcheck disable=SC2016 # expanded by the inner shell
   xvfb-run -a -s "-screen 0 800x1100x24" sh -c '
     "$1" --replay "$2" --scale 2 --save-dir "$3" > "$4/watch.out" 2>&1 & game=$!
-    sleep 2
+    # The keys go to the window once it is there (a sanitized build takes seconds to open it).
+    timeout 60 xdotool search --sync --name Rivetfall >/dev/null || true
+    sleep 1
     xdotool key Right Right Right
     waited=0
-    until grep -q "$5" "$4/watch.out" || [ $waited -ge 300 ]; do
+    until grep -q "$5" "$4/watch.out" || [ $waited -ge 1200 ]; do
       sleep 0.1; waited=$((waited + 1))
     done
     if command -v xwd >/dev/null 2>&1 && command -v xwdtopnm >/dev/null 2>&1; then

@@ -124,7 +124,7 @@ TEST(call_log, fields_are_kept_as_the_same_entry_made_as_json_would_be) {
     auto both = [&](std::initializer_list<log_field> fields, const nlohmann::json& j) {
         as_fields.add_fields(fields);
         as_json.add(j);
-        ++tick;
+        if (tick != INT64_MAX) ++tick; // the last ones are logged at the greatest tick
     };
     for (const std::string& t : texts)
         both({{"op", "play"}, {"name", t}}, {{"op", "play"}, {"name", t}});
