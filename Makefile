@@ -52,7 +52,7 @@ test: build
 	@if [ -n "$$CI" ]; then $(MAKE) --no-print-directory format-check build-release; fi
 	@if [ -n "$$CI" ] || [ -n "$(SANITIZE)" ]; then $(MAKE) --no-print-directory test-asan; fi
 	@if [ -n "$$CI" ] || [ -n "$(FUZZ)" ]; then $(MAKE) --no-print-directory fuzz-short; fi
-	@if [ -n "$$CI" ] || [ -n "$(WEB)" ]; then $(MAKE) --no-print-directory test-web test-web-node; fi
+	@if [ -n "$$CI" ] || [ -n "$(WEB)" ]; then $(MAKE) --no-print-directory test-web-node test-web; fi
 	@SANITIZE="$(SANITIZE)" FUZZ="$(FUZZ)" WEB="$(WEB)" scripts/test-summary $(BUILD)
 
 test-asan: deps
