@@ -123,16 +123,6 @@ std::string pg_migration(const char* sqlite_sql) {
     return sql;
 }
 
-std::string lower(std::string s) {
-    for (char& ch : s)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
-}
-
-std::string achievement_id(int index) {
-    return "steam_" + std::to_string(index + 1);
-}
-
 // Any number 31 bits wide, the same in every process: the lock migrations take.
 constexpr std::int64_t migrate_lock = 0x52564d47; // "RVMG"
 

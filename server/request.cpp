@@ -1,6 +1,7 @@
 // Reading and checking what requests carry.
 #include "request.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -152,6 +153,16 @@ checked<board_query> board_query_of(std::optional<std::string_view> period_text,
         q.around_me = true;
     }
     return accept(q);
+}
+
+std::string lower(std::string s) {
+    for (char& ch : s)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+std::string achievement_id(int index) {
+    return "steam_" + std::to_string(index + 1);
 }
 
 } // namespace rf::scores

@@ -46,6 +46,10 @@ std::optional<std::string> bearer_token(std::string_view authorization);
 checked<int> board_of(std::string_view id);
 // "steam_1" .. "steam_15": 0 .. 14.
 checked<int> achievement_of(std::string_view id);
+// The other way: 0 .. 14 as "steam_1" .. "steam_15".
+std::string achievement_id(int index);
+// A name as the stores compare names: ASCII letters in lower case.
+std::string lower(std::string s);
 // A positive decimal id without leading zeros or sign.
 checked<std::int64_t> id_of(std::string_view text);
 

@@ -140,16 +140,6 @@ class transaction {
     bool done_ = false;
 };
 
-std::string lower(std::string s) {
-    for (char& ch : s)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
-}
-
-std::string achievement_id(int index) {
-    return "steam_" + std::to_string(index + 1);
-}
-
 class sqlite_store final : public store {
   public:
     explicit sqlite_store(std::string path) : path_(std::move(path)), writer_(path_) {}
