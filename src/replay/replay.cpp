@@ -81,7 +81,12 @@ struct round_results {
     double points = 0, round_time = 0, bots_deactivated = 0, coins_collected = 0;
 };
 
-round_results results_of(const round_state& r) {
+// The round's results as its end saved them, when that happened since the room start at
+// `since`; else (a round that a script ended) as they stand.
+round_results results_of(const round_state& r, std::int64_t since) {
+    if (r.saved.tick >= since)
+        return {r.saved.points, r.saved.round_time, r.saved.bots_deactivated,
+                r.saved.coins_collected};
     return {r.points, r.round_time, r.bots_deactivated, r.coins_collected};
 }
 
@@ -546,7 +551,8 @@ void replay_recorder::write(std::int64_t tick) {
         body_.digests.push_back({body_.ticks, state_digest(g_)});
     nlohmann::json header = header_;
     header["character"] = g_.glob.characters_current;
-    header["results"] = results_json(results_of(*g_.round()));
+    const round_results results = results_of(*g_.round(), start_tick_);
+    header["results"] = results_json(results);
     header["start_tick"] = start_tick_;
     char run_tick[24];
     std::snprintf(run_tick, sizeof run_tick, "%09lld", static_cast<long long>(start_tick_));
@@ -554,7 +560,7 @@ void replay_recorder::write(std::int64_t tick) {
                                  .append("-")
                                  .append(run_tick)
                                  .append("-")
-                                 .append(num::to_text(g_.round()->points))
+                                 .append(num::to_text(results.points))
                                  .append("-")
                                  .append(std::to_string(body_.ticks))
                                  .append(".rfr");
@@ -645,7 +651,7 @@ replay_check check_replay(std::string_view bytes) {
         }
     }
     const round_state* rs = g.round();
-    const round_results got = rs ? results_of(*rs) : round_results{};
+    const round_results got = rs ? results_of(*rs, base) : round_results{};
     if (reason.empty() && !round_ended(g, played)) reason = "the round did not end where it claims";
     c.results = results_json(got);
     if (reason.empty()) {
