@@ -5,6 +5,7 @@
 #include "frontend/runner/dump.hpp"
 #include "frontend/runner/script.hpp"
 #ifndef __EMSCRIPTEN__
+#include "frontend/desktop_ids.hpp"
 #include "frontend/scores.hpp"
 #endif
 #include "frontend/window/window.hpp"
@@ -202,8 +203,17 @@ int run(int argc, char** argv) {
 #else
     // A watched replay sends nothing anywhere.
     std::unique_ptr<rf::scores_client> scores;
-    if (!o.scores_url.empty() && !watch)
+    std::unique_ptr<rf::desktop_ids> scores_ids;
+    if (!o.scores_url.empty() && !watch) {
         scores = rf::attach_scores_client(g, o.scores_url, o.save_dir);
+        scores_ids = std::make_unique<rf::desktop_ids>(g, *scores);
+        g.games.set_backend(scores_ids.get());
+    }
+    // Each round kept goes to the service as soon as it is on disk (the client copies it into
+    // its queue); the recorder goes before the client does.
+    if (recorder && scores)
+        recorder->on_kept(
+            [client = scores.get()](const std::string& path) { client->upload_round(path); });
 #endif
     g.start();
     if (watch && !watch->begin(g, &err)) {
@@ -239,13 +249,6 @@ int run(int argc, char** argv) {
         if (!err.empty()) std::fprintf(stderr, "rivetfall: %s\n", err.c_str());
         if (status == 0) status = 2;
     }
-#ifndef __EMSCRIPTEN__
-    else if (recorder && scores) {
-        // Every round kept goes to the service (the client copies it into its queue at once).
-        for (const std::string& name : recorder->kept())
-            scores->upload_round((std::filesystem::path(o.save_dir) / "replays" / name).string());
-    }
-#endif
     recorder.reset();
     if (!o.dump.empty() && !rf::write_dump(g, o.dump, &err)) {
         std::fprintf(stderr, "rivetfall: cannot write the dump %s\n", err.c_str());

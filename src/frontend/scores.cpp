@@ -33,7 +33,8 @@ void follow_games_backend(engine& g) {
 
 #ifndef __EMSCRIPTEN__
 void detach_scores_client(engine& g, scores_client& client, std::chrono::milliseconds limit) {
-    if (g.games.backend() == &client) g.games.set_backend(nullptr);
+    // The client, or what stands before it (desktop_ids).
+    g.games.set_backend(nullptr);
     if (g.games.boards() == &client) g.games.set_boards(nullptr);
     if (!client.flush(limit) && client.pending() > 0)
         std::fprintf(stderr,

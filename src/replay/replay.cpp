@@ -524,6 +524,10 @@ replay_recorder::~replay_recorder() {
     g_.room_start_log = nullptr;
 }
 
+void replay_recorder::on_kept(std::function<void(const std::string& path)> told) {
+    out_->on_written(std::move(told));
+}
+
 void replay_recorder::room_starts() {
     // A round in progress that reaches another room start (the back button) is not kept.
     recording_ = true;
@@ -565,7 +569,7 @@ void replay_recorder::write(std::int64_t tick) {
                                  .append(std::to_string(body_.ticks))
                                  .append(".rfr");
     kept_.push_back(name);
-    out_->keep(name, std::move(header), std::move(body_), unpruned_);
+    out_->keep(name, std::move(header), std::move(body_));
     body_ = {};
 }
 
