@@ -48,6 +48,14 @@ std::optional<engine_options> replay_options(const nlohmann::json& header, std::
 // the game's launch, as the first replays did.
 bool from_room_start(const nlohmann::json& header);
 
+// A round's results as its replay's header holds them: points, round_time, bots_deactivated and
+// coins_collected, as the round's end wrote them to the save when that came after the engine's
+// tick `since` (the replay's start), else as they stand.
+nlohmann::json round_results(const game& g, std::int64_t since);
+// What differs between results played and the header's claim, in plain words ("points is 5.0,
+// not 7.0"); empty when they agree.
+std::string results_differ(const nlohmann::json& played, const nlohmann::json& header);
+
 // Records every round the game plays, each from the room start that leads to it (the launch's
 // entry into the play room, or the restart from the game-over panel) to its game-over panel, and
 // hands each replay to the folder's writer (replay/replay_folder.hpp), which writes and prunes it
