@@ -34,7 +34,7 @@ struct round_status {
 };
 
 // A queued round, claimed by one worker until `claimed_until`, in milliseconds since 1970 on the
-// store's clock (the column held seconds before 2027: such a claim reads as long expired). The
+// store's clock (the column held seconds until 2065cdd: such a claim reads as long expired). The
 // time is the claim's proof too: a claim taken again after it expired ends later.
 struct claimed_round {
     std::int64_t id = 0;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace rf::scores {
 
@@ -92,19 +91,18 @@ void verifier::stop() {
 }
 
 void verifier::wake() {
-    woken("request", false);
+    if (threads_ > 0) woken("request");
 }
 
-void verifier::woken(const char* by, bool all) {
+void verifier::woken(const char* by) {
     {
         const std::lock_guard<std::mutex> hold(mutex_);
         ++wakes_;
     }
     metrics_.worker_woken(by);
-    if (all)
-        woken_.notify_all();
-    else
-        woken_.notify_one();
+    // All: the keeper and the listener wait on the same condition, and one of them woken alone
+    // would leave the workers asleep.
+    woken_.notify_all();
 }
 
 void verifier::work() {
@@ -191,7 +189,7 @@ void verifier::listen() {
     while (!stopping_) {
         try {
             if (!signal_) signal_ = store_.round_signals();
-            if (signal_->wait(std::chrono::milliseconds(250))) woken("notification", true);
+            if (signal_->wait(std::chrono::milliseconds(250))) woken("notification");
         } catch (const std::exception& e) {
             // The slow poll goes on meanwhile.
             std::fprintf(stderr, "rivetfall-scores: listening for rounds: %s\n", e.what());

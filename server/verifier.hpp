@@ -57,7 +57,7 @@ class verifier {
     void work();
     void keep_claims();
     void listen();
-    void woken(const char* by, bool all);
+    void woken(const char* by);
 
     store& store_;
     metrics& metrics_;
