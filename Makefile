@@ -116,7 +116,8 @@ scores: export RF_SCORES_DB := $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/rivet
 scores: build
 	@mkdir -p "$$(dirname "$$RF_SCORES_DB")"
 	@echo "rivetfall-scores: the database is $$RF_SCORES_DB"
-	@./$(BUILD)/server/rivetfall-scores serve --db "sqlite:$$RF_SCORES_DB" --listen 127.0.0.1:8787
+	@./$(BUILD)/server/rivetfall-scores serve --db "sqlite:$$RF_SCORES_DB" --listen 127.0.0.1:8787 \
+		$(SCORES_FLAGS)
 
 bench: build
 	@scripts/bench $(BUILD)

@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
     int verify_threads = -1; // on SQLite, half the cores up to 4; on PostgreSQL, none
     int worker_threads = 1;
     double claim_seconds = 60;
+    bool autoplay_boards = false;
+    constexpr const char* autoplay_boards_help =
+        "put rounds autoplay played on the boards too (to try the service out alone; never for "
+        "players)";
 
     CLI::App* serve = app.add_subcommand("serve", "answer HTTP; on SQLite, verify rounds too");
     serve
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     serve->add_option("--token-burst", api_options.token_burst, "writes at once from one player")
         ->check(CLI::Range(1.0, 1e9));
+    serve->add_flag("--autoplay-boards", autoplay_boards, autoplay_boards_help);
 
     CLI::App* worker = app.add_subcommand("worker", "verify queued rounds until stopped");
     worker->add_option("--db", db, "the database")->required();
@@ -104,6 +109,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.05, 3600.0));
     worker->add_option("--threads", worker_threads, "rounds verified at once")
         ->check(CLI::Range(1, 64));
+    worker->add_flag("--autoplay-boards", autoplay_boards, autoplay_boards_help);
     CLI::App* migrate = app.add_subcommand("migrate", "bring the schema up to date");
     migrate->add_option("--db", db, "the database")->required();
 
@@ -130,6 +136,7 @@ int main(int argc, char** argv) {
             // SIGTERM lets each thread finish the round it holds; a round held by a worker that
             // is killed is taken again once its lease runs out.
             rf::scores::verifier v(*store, metrics, worker_threads, lease_ms);
+            if (autoplay_boards) v.take_autoplay_onto_boards();
             v.start();
             std::thread signals = stop_on_signal(signals_to_stop, [&v] { v.stop(); });
             signals.join();
@@ -148,6 +155,7 @@ int main(int argc, char** argv) {
                           1, std::min(4, static_cast<int>(std::thread::hardware_concurrency()) / 2))
                     : 0;
         rf::scores::verifier v(*store, metrics, verify_threads, lease_ms);
+        if (autoplay_boards) v.take_autoplay_onto_boards();
         rf::scores::api routes(*store, v, metrics, api_options);
         httplib::Server srv;
         routes.install(srv);

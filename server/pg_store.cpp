@@ -422,7 +422,7 @@ class pg_store final : public store {
                 v.status, v.reason, std::int64_t(v.autoplay), v.values.points, v.values.round_time,
                 v.values.bots_deactivated, v.values.coins_collected, id);
             if (r.empty()) return false;
-            if (v.status == "verified" && !v.autoplay)
+            if (v.on_boards)
                 enter_boards(w, r[0][0].as<std::int64_t>(), r[0][1].as<std::int64_t>(), v.values);
             return true;
         });

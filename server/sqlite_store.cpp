@@ -284,7 +284,7 @@ class sqlite_store final : public store {
             .bind(id)
             .step();
         if (sqlite3_changes(writer_.db()) != 1) return false;
-        if (v.status == "verified" && !v.autoplay) enter_boards(id, v.values);
+        if (v.on_boards) enter_boards(id, v.values);
         t.commit();
         return true;
     }

@@ -57,7 +57,8 @@ class round_signal {
 struct verdict {
     std::string status; // verified, rejected, unverifiable
     std::string reason;
-    bool autoplay = false; // verified but kept off the boards
+    bool autoplay = false;  // the header says autoplay played it
+    bool on_boards = false; // verified, and not autoplay's (unless the service takes those)
     round_values values;
 };
 

@@ -32,6 +32,7 @@ verdict judge(std::string_view replay) {
     v.status = "verified";
     const auto a = c.header.find("autoplay");
     v.autoplay = a != c.header.end() && a->is_boolean() && a->get<bool>();
+    v.on_boards = !v.autoplay;
     auto number = [&](const char* key) {
         const auto it = c.results.find(key);
         return it != c.results.end() && it->is_number() ? it->get<double>() : 0.0;
@@ -121,7 +122,8 @@ void verifier::work() {
                     held_[r->id] =
                         claimed_round{r->id, r->player, r->received_at, {}, r->claimed_until};
                 }
-                const verdict v = judge(r->replay);
+                verdict v = judge(r->replay);
+                if (autoplay_boards_ && v.status == "verified") v.on_boards = true;
                 {
                     const std::lock_guard<std::mutex> hold(claims_mutex_);
                     held_.erase(r->id);

@@ -46,6 +46,9 @@ class verifier {
     void stop();
     // A round was queued: a sleeping worker looks at once.
     void wake();
+    // Rounds that autoplay played go onto the boards too: for a service that shows the game to
+    // itself (a demonstration, a test), never one that players share. Before start().
+    void take_autoplay_onto_boards() { autoplay_boards_ = true; }
 
     // How often the keeper renews claims: three times a lease, so that a renewal late by as much
     // as two thirds of it still comes in time.
@@ -63,6 +66,7 @@ class verifier {
     metrics& metrics_;
     int threads_;
     std::int64_t lease_ms_;
+    bool autoplay_boards_ = false;
     std::atomic<bool> stopping_{false}, workers_gone_{false};
     std::mutex mutex_;
     std::condition_variable woken_;

@@ -369,6 +369,29 @@ TEST_F(scores, rounds_that_play_otherwise_are_rejected_and_move_no_board) {
               std::string::npos);
 }
 
+// A service started to try the game out alone boards autoplay's rounds too, with what the save
+// of the game that played them holds.
+TEST_F(scores, a_service_that_takes_autoplay_boards_its_rounds) {
+    start({"--autoplay-boards"});
+    const who p = new_player();
+    const json a = recorded("autoplay.rfr").header["results"];
+    ASSERT_TRUE(recorded("autoplay.rfr").header["autoplay"].get<bool>());
+    EXPECT_EQ(settled(upload(slurp(fs::path(RF_SCORES_REPLAYS) / "autoplay.rfr"), p.token)),
+              json({{"status", "verified"}}));
+    // The save beside the recording: a [stats] line by name (the keys are the section's alone).
+    const std::string save = slurp(fs::path(RF_SCORES_REPLAYS) / "autoplay" / "rivetfall.vk");
+    auto saved = [&](const std::string& key) {
+        const auto at = save.find("\n" + key + "=");
+        EXPECT_NE(at, std::string::npos) << key;
+        return at == std::string::npos ? -1.0 : std::stod(save.substr(at + key.size() + 2));
+    };
+    EXPECT_EQ(a["points"].get<double>(), saved("score_best"));
+    EXPECT_EQ(mine("steam_1", p.token), json({{"rank", 1}, {"value", saved("score_best")}}));
+    EXPECT_EQ(mine("steam_2", p.token)["value"], saved("score_lifetime"));
+    EXPECT_EQ(mine("steam_5", p.token)["value"], saved("bots_deactivated"));
+    EXPECT_EQ(mine("steam_6", p.token)["value"], saved("coins_collected"));
+}
+
 TEST_F(scores, bodies_queries_and_limits_are_held_to_their_bounds) {
     start({"--address-rate", "2", "--address-burst", "40", "--token-rate", "0.5", "--token-burst",
            "8", "--allow-origin", "https://play.example"});
