@@ -57,6 +57,8 @@ void api::install(httplib::Server& srv) {
         const auto& allowed = options_.allowed_origins;
         if (std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) return false;
         res.set_header("Access-Control-Allow-Origin", origin);
+        // A page told to slow down can read for how long.
+        res.set_header("Access-Control-Expose-Headers", "Retry-After");
         res.set_header("Vary", "Origin");
         return true;
     };
@@ -98,7 +100,12 @@ void api::install(httplib::Server& srv) {
             refuse(res, 401, token ? "the token is not a player's" : "a Bearer token is needed");
             return std::nullopt;
         }
-        if (const int wait = by_token_.take(std::to_string(p->id), clock_type::now())) {
+        // Behind a load balancer the servers share the players' write limits through the
+        // database; one server alone keeps them itself.
+        const std::string key = std::to_string(p->id);
+        const std::optional<int> shared =
+            store_.take_write(key, options_.token_rate, options_.token_burst);
+        if (const int wait = shared ? *shared : by_token_.take(key, clock_type::now())) {
             res.set_header("Retry-After", std::to_string(wait));
             refuse(res, 429, "too many writes from this player");
             return std::nullopt;

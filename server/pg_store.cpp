@@ -9,7 +9,9 @@
 
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -317,6 +319,11 @@ class pg_store final : public store {
                 w.exec_params("INSERT INTO schema_version (version) VALUES ($1)",
                               static_cast<std::int64_t>(v + 1));
             }
+            // The write limits' buckets: worth nothing after a crash, so not in the WAL and not
+            // one of the numbered migrations (SQLite, one process, keeps them in memory).
+            w.exec("CREATE UNLOGGED TABLE IF NOT EXISTS write_buckets (key TEXT PRIMARY KEY, "
+                   "tokens DOUBLE PRECISION NOT NULL, at_ms BIGINT NOT NULL, allowed BOOLEAN NOT "
+                   "NULL)");
             return static_cast<int>(migrations.size());
         });
     }
@@ -330,6 +337,30 @@ class pg_store final : public store {
                 name, lower(name), token_hash, now);
             if (r.empty()) return std::nullopt; // the name is taken
             return r[0][0].as<std::int64_t>();
+        });
+    }
+
+    std::optional<int> take_write(const std::string& key, double per_second,
+                                  double burst) override {
+        // One statement: the bucket refilled by the time since its last write, on the
+        // database's clock (one clock for every server), and a token taken when there is one.
+        return read([&](pqxx::nontransaction& w) -> std::optional<int> {
+            const auto r = w.exec_params(
+                "WITH now AS (SELECT (extract(epoch FROM clock_timestamp()) * 1000)::BIGINT AS ms) "
+                "INSERT INTO write_buckets AS b (key, tokens, at_ms, allowed) "
+                "SELECT $1, $3::FLOAT8 - 1, ms, TRUE FROM now "
+                "ON CONFLICT (key) DO UPDATE SET "
+                "tokens = LEAST($3::FLOAT8, b.tokens + GREATEST(0, EXCLUDED.at_ms - b.at_ms) * "
+                "$2::FLOAT8 / 1000) - CASE WHEN LEAST($3::FLOAT8, b.tokens + GREATEST(0, "
+                "EXCLUDED.at_ms - b.at_ms) * $2::FLOAT8 / 1000) >= 1 THEN 1 ELSE 0 END, "
+                "allowed = LEAST($3::FLOAT8, b.tokens + GREATEST(0, EXCLUDED.at_ms - b.at_ms) * "
+                "$2::FLOAT8 / 1000) >= 1, "
+                "at_ms = EXCLUDED.at_ms "
+                "RETURNING allowed, tokens",
+                key, per_second, burst);
+            if (r[0][0].as<bool>()) return 0;
+            const double missing = 1 - r[0][1].as<double>();
+            return std::max(1, static_cast<int>(std::ceil(missing / per_second)));
         });
     }
 

@@ -101,6 +101,13 @@ class store {
                                                     std::int64_t lease_ms) = 0;
     // Nothing where rounds come only through this process, whose API wakes its own workers.
     virtual std::unique_ptr<round_signal> round_signals() { return nullptr; }
+    // One write from `key` against a bucket of `burst` that refills at `per_second`, shared by
+    // every server on the database: 0 when it may go on, else the whole seconds to wait (at least
+    // 1). Nothing where this process is the only server, whose own limiter is the one.
+    virtual std::optional<int> take_write(const std::string& key, double per_second, double burst) {
+        (void)key, (void)per_second, (void)burst;
+        return std::nullopt;
+    }
     // Records the verdict and, for a verified round played by hand, its boards and proven
     // achievements, in one transaction; false when the round was no longer queued (another
     // worker finished it after this one's claim expired).

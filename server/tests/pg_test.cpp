@@ -349,8 +349,9 @@ TEST_F(scores_pg, migrate_runs_twice_and_at_once_and_leaves_one_schema) {
         pqxx::work w(c);
         EXPECT_EQ(w.exec("SELECT COUNT(*), MAX(version) FROM schema_version")[0][0].as<int>(), 1)
             << db;
+        // The schema's six tables, its version and the write limits' buckets.
         EXPECT_EQ(
-            w.exec("SELECT COUNT(*) FROM pg_tables WHERE schemaname = 'public'")[0][0].as<int>(), 7)
+            w.exec("SELECT COUNT(*) FROM pg_tables WHERE schemaname = 'public'")[0][0].as<int>(), 8)
             << db;
     }
 }
@@ -387,6 +388,34 @@ TEST_F(scores_pg, two_servers_and_two_workers_share_one_database) {
     }
     EXPECT_EQ(w1->stop(SIGTERM), 0);
     EXPECT_EQ(w2->stop(SIGTERM), 0);
+}
+
+// A player's writes are limited across the servers, not by each: through two servers at once,
+// a burst of three writes is three in all, and the fourth waits for its Retry-After.
+TEST_F(scores_pg, two_servers_share_a_players_write_limit) {
+    const std::string url = db_->fresh("limited");
+    const std::vector<std::string> limits = {"--token-rate", "0.01", "--token-burst", "3"};
+    const server a = start_server(url, limits), b = start_server(url, limits);
+    const auto p = new_player(a), q = new_player(b);
+    auto post = [](const server& s, const std::string& token) {
+        return s.client().Post("/v1/scores/steam_2", {{"Authorization", "Bearer " + token}},
+                               R"({"value":1})", "application/json");
+    };
+    for (int i = 0; i < 3; ++i) {
+        const auto r = post(i % 2 ? b : a, p.second);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 202) << i;
+    }
+    for (const server* s : {&a, &b}) {
+        const auto r = post(*s, p.second);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 429);
+        EXPECT_GE(std::stoi(r->get_header_value("Retry-After")), 1);
+    }
+    // Another player's bucket is its own.
+    const auto r = post(b, q.second);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 202);
 }
 
 TEST_F(scores_pg,

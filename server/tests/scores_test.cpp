@@ -413,10 +413,13 @@ TEST_F(scores, bodies_queries_and_limits_are_held_to_their_bounds) {
     EXPECT_EQ(get("/v1/rounds/0").status, 400);
     EXPECT_EQ(get("/v1/rounds/99").status, 404);
 
-    // Only the configured page may call from a browser.
-    EXPECT_EQ(
-        get("/v1/leaderboards/steam_1", "", {{"Origin", "https://play.example"}}).allow_origin,
-        "https://play.example");
+    // Only the configured page may call from a browser, and it may read a 429's Retry-After.
+    {
+        auto r = client().Get("/v1/leaderboards/steam_1", {{"Origin", "https://play.example"}});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "https://play.example");
+        EXPECT_EQ(r->get_header_value("Access-Control-Expose-Headers"), "Retry-After");
+    }
     EXPECT_EQ(get("/v1/leaderboards/steam_1", "", {{"Origin", "https://elsewhere.example"}}).status,
               403);
     {
