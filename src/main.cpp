@@ -4,9 +4,7 @@
 #include "frontend/quit_signal.hpp"
 #include "frontend/runner/dump.hpp"
 #include "frontend/runner/script.hpp"
-#ifndef __EMSCRIPTEN__
 #include "frontend/scores.hpp"
-#endif
 #include "frontend/window/window.hpp"
 #include "replay/replay.hpp"
 #include "replay/replay_watch.hpp"
@@ -194,17 +192,16 @@ int run(int argc, char** argv) {
             if (c.name == "set" || c.name == "create") recorder->spoil();
     }
     if (watch) watch->prepare(g);
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) && !defined(RF_PAGE_OPTIONS)
     if (!o.scores_url.empty()) {
-        std::fprintf(stderr, "rivetfall: --scores-url: this build has no scores client\n");
+        std::fprintf(stderr, "rivetfall: --scores-url: the node build has no scores client\n");
         return 2;
     }
-#else
+#endif
     // A watched replay sends nothing anywhere.
     std::unique_ptr<rf::scores_client> scores;
     if (!o.scores_url.empty() && !watch)
         scores = rf::attach_scores_client(g, o.scores_url, o.save_dir);
-#endif
     g.start();
     if (watch && !watch->begin(g, &err)) {
         std::fprintf(stderr, "rivetfall: cannot play the replay %s: %s\n", o.replay.c_str(),
@@ -227,6 +224,10 @@ int run(int argc, char** argv) {
         if (ap) ap->report(stdout);
     } else {
 #ifdef __EMSCRIPTEN__
+        // Each round the page keeps goes to the service as it is kept.
+        if (recorder && scores)
+            rf::web_upload_rounds(*recorder, *scores,
+                                  (std::filesystem::path(o.save_dir) / "replays").string());
         // Returns only when the page cannot be drawn on.
         status = rf::run_web(g, sound, ap, watch ? &*watch : nullptr);
 #else

@@ -121,8 +121,8 @@ struct scores_client::impl final : page_loop {
     std::chrono::milliseconds total_timeout;
     scores_session session;
     int id;
-    int call = 0;        // the number of the fetch in flight (its answer names it)
-    long timer = 0;      // the timer set for the next pump (0: none)
+    int call = 0;   // the number of the fetch in flight (its answer names it)
+    long timer = 0; // the timer set for the next pump (0: none)
     clock_type::time_point timer_at{};
     std::uint64_t published = ~std::uint64_t{0};
     std::size_t published_pending = ~std::size_t{0};

@@ -253,7 +253,8 @@ void scores_session::add_round(const std::string& path) {
 void scores_session::want(const std::string& board, const std::string& period,
                           clock_type::time_point now) {
     auto key = std::make_pair(board, period);
-    if (auto it = fetched_at_.find(key); it != fetched_at_.end() && now - it->second < board_fresh_for)
+    if (auto it = fetched_at_.find(key);
+        it != fetched_at_.end() && now - it->second < board_fresh_for)
         return;
     wanted_.insert(std::move(key));
 }
@@ -297,8 +298,7 @@ std::optional<scores_request> scores_session::send_front() {
             file_read r = read_file_bounded(queue_path(n), round_read_limit);
             if (r.result != file_read::outcome::read) {
                 note("the queued " + queue_path(n) + " cannot be read (" +
-                     (r.result == file_read::outcome::missing ? std::string("it is gone")
-                                                              : r.why) +
+                     (r.result == file_read::outcome::missing ? std::string("it is gone") : r.why) +
                      "); it is dropped");
                 drop_front("");
                 continue;
@@ -337,9 +337,11 @@ void scores_session::answered(const scores_answer& a, clock_type::time_point now
         if (a.status >= 200 && a.status < 300) {
             if (f.item.ends_with(".round")) {
                 const auto j = nlohmann::json::parse(a.body, nullptr, false);
-                if (j.is_object() && j.contains("id") && (j["id"].is_number_integer() || j["id"].is_string()))
-                    public_.last_round = j["id"].is_string() ? j["id"].get<std::string>()
-                                                             : std::to_string(j["id"].get<std::int64_t>());
+                if (j.is_object() && j.contains("id") &&
+                    (j["id"].is_number_integer() || j["id"].is_string()))
+                    public_.last_round = j["id"].is_string()
+                                             ? j["id"].get<std::string>()
+                                             : std::to_string(j["id"].get<std::int64_t>());
             }
             drop_front("");
         } else {
@@ -409,7 +411,8 @@ void scores_session::logged_in(const scores_answer& a, clock_type::time_point no
     token_ = text_of(j, "token");
     player_id_ = text_of(j, "id");
     const std::string n = text_of(j, "name");
-    const nlohmann::json kept{{"server", base_}, {"id", player_id_}, {"name", n}, {"token", token_}};
+    const nlohmann::json kept{
+        {"server", base_}, {"id", player_id_}, {"name", n}, {"token", token_}};
     if (int e = write_private_file(folder_path(scores_login_file), kept.dump()); e != 0)
         note_once("login-write", "the scores log-in cannot be kept in " +
                                      folder_path(scores_login_file) + " (" + error_words(e) +
@@ -459,7 +462,8 @@ void scores_session::board_answered(bool near, const std::pair<std::string, std:
     if (j.is_object() && j.contains("me") && j["me"].is_object()) {
         const auto& me = j["me"];
         v.has_me = true;
-        if (me.contains("rank") && me["rank"].is_number()) v.me.rank = me["rank"].get<std::int64_t>();
+        if (me.contains("rank") && me["rank"].is_number())
+            v.me.rank = me["rank"].get<std::int64_t>();
         if (me.contains("value") && me["value"].is_number()) v.me.value = me["value"].get<double>();
         v.me.name = public_.name;
     }

@@ -68,12 +68,12 @@ struct scores_answer {
 
 // What the game reads of the client, as of the last step.
 struct scores_public {
-    bool loaded = false;     // the queue left by the last launch is counted
-    bool logged_in = false;  // a player's token is held
+    bool loaded = false;    // the queue left by the last launch is counted
+    bool logged_in = false; // a player's token is held
     enum class reach { unknown, answers, silent } reach = reach::unknown;
-    std::string name;        // the player's name on the boards
-    std::size_t queued = 0;  // posts and rounds on disk (or in memory) not yet sent or dropped
-    std::string last_round;  // the service's id of the last round it took (empty: none yet)
+    std::string name;       // the player's name on the boards
+    std::size_t queued = 0; // posts and rounds on disk (or in memory) not yet sent or dropped
+    std::string last_round; // the service's id of the last round it took (empty: none yet)
     std::map<std::pair<std::string, std::string>, board_view> views;
     std::uint64_t revision = 0; // counts up at every change of the above
     bool available() const { return logged_in && reach == reach::answers; }
