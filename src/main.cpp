@@ -1,5 +1,6 @@
 // Rivetfall's entry point: the command line, then the window or the headless runner.
 #include "frontend/autoplay/autoplay.hpp"
+#include "frontend/desktop_ids.hpp"
 #include "frontend/options.hpp"
 #include "frontend/quit_signal.hpp"
 #include "frontend/runner/dump.hpp"
@@ -200,8 +201,19 @@ int run(int argc, char** argv) {
 #endif
     // A watched replay sends nothing anywhere.
     std::unique_ptr<rf::scores_client> scores;
-    if (!o.scores_url.empty() && !watch)
+    std::unique_ptr<rf::desktop_ids> scores_ids;
+    if (!o.scores_url.empty() && !watch) {
         scores = rf::attach_scores_client(g, o.scores_url, o.save_dir);
+        if (scores) { // the page's tab that does not hold the save has none
+            scores_ids = std::make_unique<rf::desktop_ids>(g, *scores);
+            g.games.set_backend(scores_ids.get());
+        }
+    }
+    // Each round kept goes to the service as soon as it is on disk (the client copies it into
+    // its queue); the recorder goes before the client does.
+    if (recorder && scores)
+        recorder->on_kept(
+            [client = scores.get()](const std::string& path) { client->upload_round(path); });
     g.start();
     if (watch && !watch->begin(g, &err)) {
         std::fprintf(stderr, "rivetfall: cannot play the replay %s: %s\n", o.replay.c_str(),
@@ -224,10 +236,6 @@ int run(int argc, char** argv) {
         if (ap) ap->report(stdout);
     } else {
 #ifdef __EMSCRIPTEN__
-        // Each round the page keeps goes to the service as it is kept.
-        if (recorder && scores)
-            rf::web_upload_rounds(*recorder, *scores,
-                                  (std::filesystem::path(o.save_dir) / "replays").string());
         // Returns only when the page cannot be drawn on.
         status = rf::run_web(g, sound, ap, watch ? &*watch : nullptr);
 #else
@@ -240,13 +248,6 @@ int run(int argc, char** argv) {
         if (!err.empty()) std::fprintf(stderr, "rivetfall: %s\n", err.c_str());
         if (status == 0) status = 2;
     }
-#ifndef __EMSCRIPTEN__
-    else if (recorder && scores) {
-        // Every round kept goes to the service (the client copies it into its queue at once).
-        for (const std::string& name : recorder->kept())
-            scores->upload_round((std::filesystem::path(o.save_dir) / "replays" / name).string());
-    }
-#endif
     recorder.reset();
     if (!o.dump.empty() && !rf::write_dump(g, o.dump, &err)) {
         std::fprintf(stderr, "rivetfall: cannot write the dump %s\n", err.c_str());

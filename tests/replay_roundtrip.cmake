@@ -41,3 +41,31 @@ expect_run(2 "round.rfs: the replay header is not a JSON object"
 expect_run(2 "round.rfs: the replay header is not a JSON object" "${RIVETFALL}" --replay "${WORK}/round.rfs")
 expect_run(2 "plays the replay's own input" "${RIVETFALL}" --replay "${kept}" --autoplay)
 expect_run(2 "" "${RIVETFALL}" --record)
+
+# A round whose last tick deactivates a bot after the round's end has written the save (seed 8
+# on Windows, by autoplay): the replay keeps what the save kept, and so does its name.
+file(MAKE_DIRECTORY "${WORK}/late")
+expect_run(0 "" "${RIVETFALL}" --headless --autoplay --record --save-dir late --profile windows
+           --seed 8 --ticks 33600)
+file(GLOB late "${WORK}/late/replays/*.rfr")
+file(STRINGS "${late}" late_header LIMIT_COUNT 1)
+file(STRINGS "${WORK}/late/rivetfall.vk" save)
+foreach(pair "points=score_lifetime" "bots_deactivated=bots_deactivated"
+             "coins_collected=coins_collected")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 key)
+  list(GET pair 1 stat)
+  string(REGEX MATCH "\"${key}\":([0-9]+)" _ "${late_header}")
+  set(claimed "${CMAKE_MATCH_1}")
+  set(line ${save})
+  list(FILTER line INCLUDE REGEX "^${stat}=")
+  string(REGEX REPLACE "^${stat}=" "" kept_value "${line}")
+  if(claimed STREQUAL "" OR NOT claimed STREQUAL kept_value)
+    message(FATAL_ERROR "the replay says ${key} ${claimed}, the save ${stat}=${kept_value}")
+  endif()
+endforeach()
+get_filename_component(late_name "${late}" NAME)
+if(NOT late_name MATCHES "-23399438-")
+  message(FATAL_ERROR "the replay's name does not carry the saved points: ${late_name}")
+endif()
+expect_run(0 "\"verified\":true" "${RIVETFALL}" --headless --replay "${late}")

@@ -58,6 +58,8 @@ void rf_round_results(game& gm) {
         sc_inc(gm.save, "stats", "bots_missed", d->bots_missed);
         sc_inc(gm.save, "stats", "weapon_hit", d->weapon_hit);
         sc_inc(gm.save, "stats", "weapon_miss", d->weapon_miss);
+        d->saved = {gm.tick_count, d->points, d->round_time, d->bots_deactivated,
+                    d->coins_collected};
     }
 
     gs_post_score(gm, "Score (Lifetime)", d->points_lifetime);

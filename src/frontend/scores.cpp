@@ -40,7 +40,8 @@ void follow_games_backend(engine& g) {
 
 #if !defined(__EMSCRIPTEN__) // the page never leaves: its queue waits in the browser's storage
 void detach_scores_client(engine& g, scores_client& client, std::chrono::milliseconds limit) {
-    if (g.games.backend() == &client) g.games.set_backend(nullptr);
+    // The client, or what stands before it (desktop_ids).
+    g.games.set_backend(nullptr);
     if (g.games.boards() == &client) g.games.set_boards(nullptr);
     if (!client.flush(limit) && client.pending() > 0)
         std::fprintf(stderr,

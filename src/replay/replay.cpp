@@ -8,6 +8,7 @@
 #include "platform/num.hpp"
 #include "records/achievements.hpp"
 #include "records/characters.hpp"
+#include "replay/replay_watch.hpp"
 #include "world/game.hpp"
 #include "world/round_state.hpp"
 
@@ -77,19 +78,11 @@ class digest_visitor final : public field_visitor {
     std::uint64_t h_ = 0xcbf29ce484222325ull;
 };
 
-struct round_results {
-    double points = 0, round_time = 0, bots_deactivated = 0, coins_collected = 0;
-};
-
-round_results results_of(const round_state& r) {
-    return {r.points, r.round_time, r.bots_deactivated, r.coins_collected};
-}
-
-nlohmann::json results_json(const round_results& r) {
-    return {{"points", r.points},
-            {"round_time", r.round_time},
-            {"bots_deactivated", r.bots_deactivated},
-            {"coins_collected", r.coins_collected}};
+nlohmann::json results_json(double points, double round_time, double bots, double coins) {
+    return {{"points", points},
+            {"round_time", round_time},
+            {"bots_deactivated", bots},
+            {"coins_collected", coins}};
 }
 
 bool round_over(game& g) {
@@ -519,6 +512,10 @@ replay_recorder::~replay_recorder() {
     g_.room_start_log = nullptr;
 }
 
+void replay_recorder::on_kept(std::function<void(const std::string& path)> told) {
+    out_->on_written(std::move(told));
+}
+
 void replay_recorder::room_starts() {
     // A round in progress that reaches another room start (the back button) is not kept.
     recording_ = true;
@@ -546,7 +543,7 @@ void replay_recorder::write(std::int64_t tick) {
         body_.digests.push_back({body_.ticks, state_digest(g_)});
     nlohmann::json header = header_;
     header["character"] = g_.glob.characters_current;
-    header["results"] = results_json(results_of(*g_.round()));
+    header["results"] = round_results(g_, start_tick_);
     header["start_tick"] = start_tick_;
     char run_tick[24];
     std::snprintf(run_tick, sizeof run_tick, "%09lld", static_cast<long long>(start_tick_));
@@ -554,12 +551,12 @@ void replay_recorder::write(std::int64_t tick) {
                                  .append("-")
                                  .append(run_tick)
                                  .append("-")
-                                 .append(num::to_text(g_.round()->points))
+                                 .append(num::to_text(header["results"]["points"].get<double>()))
                                  .append("-")
                                  .append(std::to_string(body_.ticks))
                                  .append(".rfr");
     kept_.push_back(name);
-    out_->keep(name, std::move(header), std::move(body_), unpruned_);
+    out_->keep(name, std::move(header), std::move(body_));
     body_ = {};
 }
 
@@ -576,6 +573,27 @@ bool replay_recorder::finish(std::string* why) {
     return true;
 }
 
+nlohmann::json round_results(const game& g, std::int64_t since) {
+    const round_state* r = g.round();
+    if (!r) return results_json(0, 0, 0, 0);
+    if (r->saved.tick >= since)
+        return results_json(r->saved.points, r->saved.round_time, r->saved.bots_deactivated,
+                            r->saved.coins_collected);
+    return results_json(r->points, r->round_time, r->bots_deactivated, r->coins_collected);
+}
+
+std::string results_differ(const nlohmann::json& played, const nlohmann::json& header) {
+    const auto at = header.is_object() ? header.find("results") : header.end();
+    const nlohmann::json claimed = header.is_object() && at != header.end() && at->is_object()
+                                       ? *at
+                                       : nlohmann::json::object();
+    for (const auto& [k, v] : played.items())
+        if (!claimed.contains(k) || claimed[k] != v)
+            return k + " is " + v.dump() + ", not " +
+                   (claimed.contains(k) ? claimed[k].dump() : std::string("missing"));
+    return {};
+}
+
 replay_check check_replay(std::string_view bytes) {
     replay_check c;
     auto unreadable = [&](std::string why) {
@@ -584,15 +602,11 @@ replay_check check_replay(std::string_view bytes) {
         return c;
     };
     std::string why;
-    std::optional<replay::file> f = replay::read_file(bytes, &why);
-    if (!f) return unreadable(why);
-    c.header = f->header;
-    const nlohmann::json& h = f->header;
-    std::optional<engine_options> made_with = replay_options(h, &why);
-    if (!made_with) return unreadable(why);
-    const engine_options& eo = *made_with;
+    std::optional<replay_watch> w = replay_watch::open(bytes, &why);
+    if (!w) return unreadable(why);
+    c.header = w->file().header;
 
-    game g(eo);
+    game g(w->options());
     register_all_kinds(g);
     if (!g.load(&why)) return unreadable("broken asset: " + why);
     // The mixer's voices are part of the simulation (the music asks what is playing); nothing is
@@ -600,22 +614,16 @@ replay_check check_replay(std::string_view bytes) {
     mixer_backend sound;
     sound.load(g.options.content);
     g.sound.set_backend(&sound);
-    if (from_room_start(h)) {
-        g.save.ini.load_detached(""); // the game's own start reads no file; the state brings it
-        g.start();
-        if (!start_room_from(g, f->b.start, &why)) {
-            g.sound.set_backend(nullptr);
-            return unreadable(why);
-        }
-    } else {
-        // The first replays held the save's text at the launch and started with the game.
-        g.save.ini.load_detached(f->b.start);
-        g.start();
+    w->prepare(g);
+    g.start();
+    if (!w->begin(g, &why)) {
+        g.sound.set_backend(nullptr);
+        return unreadable(why);
     }
     const std::int64_t base = g.tick_count;
 
-    const replay::body& b = f->b;
-    std::size_t next_event = 0, next_digest = 0;
+    const replay::body& b = w->file().b;
+    std::size_t next_digest = 0;
     std::string& reason = c.reason;
     bool played = false;
     if (!b.digests.empty() && b.digests.front().tick == 0) {
@@ -627,8 +635,7 @@ replay_check check_replay(std::string_view bytes) {
     }
     while (reason.empty() && g.tick_count - base < b.ticks) {
         const auto tick = static_cast<std::uint32_t>(g.tick_count - base + 1);
-        while (next_event < b.events.size() && b.events[next_event].tick <= tick)
-            g.queue_input(b.events[next_event++].in);
+        w->before_tick(g);
         g.tick();
         if (next_digest < b.digests.size() && b.digests[next_digest].tick == tick) {
             if (b.digests[next_digest].value != state_digest(g)) {
@@ -644,22 +651,11 @@ replay_check check_replay(std::string_view bytes) {
             break;
         }
     }
-    const round_state* rs = g.round();
-    const round_results got = rs ? results_of(*rs) : round_results{};
     if (reason.empty() && !round_ended(g, played)) reason = "the round did not end where it claims";
-    c.results = results_json(got);
-    if (reason.empty()) {
-        const auto claimed_at = h.find("results");
-        const nlohmann::json claimed = claimed_at != h.end() && claimed_at->is_object()
-                                           ? *claimed_at
-                                           : nlohmann::json::object();
-        for (const auto& [k, v] : c.results.items())
-            if (!claimed.contains(k) || claimed[k] != v) {
-                reason = "the results differ: " + k + " is " + v.dump() + ", not " +
-                         (claimed.contains(k) ? claimed[k].dump() : std::string("missing"));
-                break;
-            }
-    }
+    c.results = round_results(g, base);
+    if (reason.empty())
+        if (const std::string differs = results_differ(c.results, c.header); !differs.empty())
+            reason = "the results differ: " + differs;
     g.sound.set_backend(nullptr);
     c.ticks = g.tick_count - base;
     c.verified = reason.empty();

@@ -48,6 +48,14 @@ std::optional<engine_options> replay_options(const nlohmann::json& header, std::
 // the game's launch, as the first replays did.
 bool from_room_start(const nlohmann::json& header);
 
+// A round's results as its replay's header holds them: points, round_time, bots_deactivated and
+// coins_collected, as the round's end wrote them to the save when that came after the engine's
+// tick `since` (the replay's start), else as they stand.
+nlohmann::json round_results(const game& g, std::int64_t since);
+// What differs between results played and the header's claim, in plain words ("points is 5.0,
+// not 7.0"); empty when they agree.
+std::string results_differ(const nlohmann::json& played, const nlohmann::json& header);
+
 // Records every round the game plays, each from the room start that leads to it (the launch's
 // entry into the play room, or the restart from the game-over panel) to its game-over panel, and
 // hands each replay to the folder's writer (replay/replay_folder.hpp), which writes and prunes it
@@ -56,8 +64,9 @@ bool from_room_start(const nlohmann::json& header);
 //
 // To use it in a front end: make it before game::start, with the options the game was made with
 // and the folder (`replays/` beside the save); run the game; call finish() before the game goes.
-// Each kept round's file name is in kept(). A front end that uploads rounds passes the names not
-// yet uploaded to keep_unpruned() and drops them with release() once they have gone.
+// Each kept round's file name is in kept(). A front end that uploads rounds hears of each one
+// written through on_kept(); the uploader copies it into a queue of its own, which pruning never
+// touches.
 class replay_recorder {
   public:
     replay_recorder(game& g, const engine_options& made_with, std::string folder, bool autoplay);
@@ -68,9 +77,9 @@ class replay_recorder {
     // A script wrote a field outside play: the round in progress and every one after it are not
     // kept.
     void spoil() { spoiled_ = true; }
-    // Names of kept replays that pruning must leave alone, until released.
-    void keep_unpruned(std::string name) { unpruned_.insert(std::move(name)); }
-    void release(const std::string& name) { unpruned_.erase(name); }
+    // Told the path of each kept replay once it is on disk, off the game's thread
+    // (replay_folder::on_written).
+    void on_kept(std::function<void(const std::string& path)> told);
     // The file names handed to the writer so far, oldest first.
     const std::vector<std::string>& kept() const { return kept_; }
     // Waits (at most two seconds) until every replay handed over is on disk; false when one
@@ -91,7 +100,6 @@ class replay_recorder {
     bool first_digest_ = false;   // the room started inside a tick: its end is the first digest
     bool played_ = false;         // a tick since the room start ended out of the game-over panel
     bool spoiled_ = false;
-    std::set<std::string> unpruned_;
     std::vector<std::string> kept_;
     std::unique_ptr<replay_folder> out_;
 };

@@ -29,7 +29,6 @@ struct job {
     std::string name;
     nlohmann::json header;
     replay::body body;
-    std::set<std::string> unpruned;
 };
 
 bool is_replay(const std::string& name) {
@@ -52,9 +51,9 @@ double points_of(const fs::path& file) {
     return p != r->end() && p->is_number() ? p->get<double>() : 0;
 }
 
-// Removes the replays that are neither among the newest, nor among the best, nor asked to stay,
-// and the temporaries that writes cut short.
-void prune(const std::string& dir, const std::set<std::string>& unpruned) {
+// Removes the replays that are neither among the newest nor among the best, and the temporaries
+// that writes cut short.
+void prune(const std::string& dir) {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -67,7 +66,7 @@ void prune(const std::string& dir, const std::set<std::string>& unpruned) {
     }
     // The names start with their time, YYYYMMDD-HHMMSS, and then the run's tick: in order.
     std::sort(names.begin(), names.end());
-    std::set<std::string> stays(unpruned);
+    std::set<std::string> stays;
     for (std::size_t i = names.size() > replays_kept_newest ? names.size() - replays_kept_newest
                                                             : 0;
          i < names.size(); ++i)
@@ -93,7 +92,7 @@ int carry_out(const std::string& dir, const job& j) {
     const std::string bytes = replay::write_file(j.header, j.body);
     if (const int e = replace_file((fs::path(dir) / j.name).string(), {bytes}, {.sync = true}))
         return e;
-    prune(dir, j.unpruned);
+    prune(dir);
     return 0;
 }
 
@@ -102,9 +101,11 @@ int carry_out(const std::string& dir, const job& j) {
 struct replay_folder::shared {
     std::string dir;
     status st;
+    std::function<void(const std::string&)> told;
     void settle(const job& j, int e) {
         if (e == 0) {
             ++st.written;
+            if (told) told((fs::path(dir) / j.name).string());
             return;
         }
         ++st.failed;
@@ -150,9 +151,12 @@ const std::string& replay_folder::dir() const {
 
 replay_folder::~replay_folder() = default;
 
-void replay_folder::keep(std::string name, nlohmann::json header, replay::body body,
-                         std::set<std::string> unpruned) {
-    job j{std::move(name), std::move(header), std::move(body), std::move(unpruned)};
+void replay_folder::on_written(std::function<void(const std::string& path)> told) {
+    shared_->told = std::move(told);
+}
+
+void replay_folder::keep(std::string name, nlohmann::json header, replay::body body) {
+    job j{std::move(name), std::move(header), std::move(body)};
     const int e = carry_out(shared_->dir, j);
     shared_->settle(j, e);
     if (e == 0) browser_page::save_written();
@@ -171,15 +175,20 @@ replay_folder::status replay_folder::state() const {
 replay_folder::~replay_folder() {
     wait(std::chrono::seconds(2));
     std::lock_guard lock(shared_->mutex);
+    // A write still stalled tells no one once it ends: whoever listened may be gone.
+    shared_->told = nullptr;
     shared_->stopping = true;
     shared_->wake.notify_all();
 }
 
-void replay_folder::keep(std::string name, nlohmann::json header, replay::body body,
-                         std::set<std::string> unpruned) {
+void replay_folder::on_written(std::function<void(const std::string& path)> told) {
     std::lock_guard lock(shared_->mutex);
-    shared_->jobs.push_back(
-        {std::move(name), std::move(header), std::move(body), std::move(unpruned)});
+    shared_->told = std::move(told);
+}
+
+void replay_folder::keep(std::string name, nlohmann::json header, replay::body body) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->jobs.push_back({std::move(name), std::move(header), std::move(body)});
     if (!shared_->started) {
         shared_->started = true;
         // Detached, holding the shared state itself: a write stalled on a dead disk may outlive

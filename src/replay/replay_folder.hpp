@@ -5,6 +5,7 @@
 #include "platform/replay_file.hpp"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,9 +20,7 @@ inline constexpr int replays_kept_best = 5;
 // whole (a temporary synced and renamed over it) and the folder pruned on the writer's own
 // thread, in the order handed over. Pruning keeps the newest `replays_kept_newest` replays by
 // name (a name starts with its UTC time), the `replays_kept_best` with the most points (read
-// from each file's header line), and every name in the set handed over with the file: a front
-// end that uploads rounds to a scores service passes the names still waiting to go, so that none
-// is pruned before it has gone. It removes nothing else but the temporaries writes cut short.
+// from each file's header line). It removes nothing else but the temporaries writes cut short.
 // A folder that cannot be written loses the replay, says so once on standard error, and the
 // game plays on. In the browser (no threads) each call does its work before it returns.
 class replay_folder {
@@ -32,8 +31,11 @@ class replay_folder {
     replay_folder& operator=(const replay_folder&) = delete;
 
     // The replay is put into its file's bytes (deflated) on the writer's thread too.
-    void keep(std::string name, nlohmann::json header, replay::body body,
-              std::set<std::string> unpruned = {});
+    void keep(std::string name, nlohmann::json header, replay::body body);
+    // Told the path of each replay once it is on disk, on the writer's thread (in the browser,
+    // before keep returns): a front end hands it on to a scores service. The call must return
+    // at once; none comes once the folder is gone.
+    void on_written(std::function<void(const std::string& path)> told);
     // Waits until everything handed over is written or given up, at most `limit`; true when
     // nothing is left.
     bool wait(std::chrono::milliseconds limit);

@@ -45,16 +45,7 @@ std::string replay_watch::results_differ(game& g) const {
     const round_state* r = g.round();
     if (!r || !r->state.is(game_state::game_over))
         return "the round was not over at tick " + std::to_string(g.tick_count);
-    const nlohmann::json played = {{"points", r->points},
-                                   {"round_time", r->round_time},
-                                   {"bots_deactivated", r->bots_deactivated},
-                                   {"coins_collected", r->coins_collected}};
-    const nlohmann::json claimed = file_.header.value("results", nlohmann::json::object());
-    for (const auto& [k, v] : played.items())
-        if (!claimed.contains(k) || claimed[k] != v)
-            return k + " is " + v.dump() + ", not " +
-                   (claimed.contains(k) ? claimed[k].dump() : std::string("missing"));
-    return "";
+    return rf::results_differ(round_results(g, base_), file_.header);
 }
 
 } // namespace rf

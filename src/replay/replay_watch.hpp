@@ -39,6 +39,9 @@ class replay_watch {
     // the end is reached.
     std::string results_differ(game& g) const;
 
+    // The replay as read: its header and body.
+    const replay::file& file() const { return file_; }
+
     // The viewer's controls: ticks a frame (1, 2, 4 or 8) and the pause.
     int speed() const { return speed_; }
     void step_speed() { speed_ = speed_ >= 8 ? 1 : speed_ * 2; }

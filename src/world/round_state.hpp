@@ -7,6 +7,7 @@
 #include "platform/ref.hpp"
 #include "world/states.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace rf {
@@ -112,6 +113,14 @@ struct round_state {
 
     // Every field above, by the name the dump shows and scripts set.
     void fields(field_visitor& v);
+
+    // What the round's end wrote to the save, and the tick it did so. A bot deactivated later in
+    // that same tick still counts on the panel, not in the save; a round's replay keeps what the
+    // save kept. Nothing in play reads it, so it is not one of the fields.
+    struct saved_results {
+        std::int64_t tick = -1;
+        double points = 0, round_time = 0, bots_deactivated = 0, coins_collected = 0;
+    } saved;
 };
 
 // The director as the game finds it: the owner of the round state, which it has made by the

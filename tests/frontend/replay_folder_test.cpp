@@ -1,5 +1,5 @@
-// The replay folder: each replay written whole off the game's thread, the folder pruned to the
-// newest rounds, the best ones and those still waiting to go, and a folder that cannot be
+// The replay folder: each replay written whole off the game's thread and told of once it is on
+// disk, the folder pruned to the newest rounds and the best ones, and a folder that cannot be
 // written costs the replay and one line on standard error.
 #include "replay/replay_folder.hpp"
 
@@ -34,7 +34,7 @@ std::set<std::string> names_in(const fs::path& dir) {
     return out;
 }
 
-TEST(ReplayFolder, KeepsTheNewestTheBestAndTheUnprunedAndNothingHalfWritten) {
+TEST(ReplayFolder, KeepsTheNewestAndTheBestAndNothingHalfWritten) {
     testing::temp_dir tmp;
     const fs::path dir = tmp.path / "replays";
     fs::create_directories(dir);
@@ -49,11 +49,19 @@ TEST(ReplayFolder, KeepsTheNewestTheBestAndTheUnprunedAndNothingHalfWritten) {
     std::ofstream(dir / "notes.txt") << "not ours";
 
     replay_folder folder(dir.string());
-    folder.keep(name_at(31), header_with(0), replay::body{}, {name_at(0)});
+    // Told from the writer's thread, once the file is whole in its place.
+    std::vector<std::pair<std::string, bool>> told;
+    folder.on_written([&](const std::string& path) {
+        told.emplace_back(path, replay::read_file(test::slurp(path), nullptr).has_value());
+    });
+    folder.keep(name_at(31), header_with(0), replay::body{});
     ASSERT_TRUE(folder.wait(std::chrono::seconds(5)));
     EXPECT_EQ(folder.state().written, 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, (dir / name_at(31)).string());
+    EXPECT_TRUE(told[0].second);
 
-    std::set<std::string> want = {"notes.txt", name_at(0)};
+    std::set<std::string> want = {"notes.txt"};
     for (int i : best)
         want.insert(name_at(i));
     for (int i = 11; i < 30; ++i) // with the new one, the twenty newest
@@ -70,6 +78,8 @@ TEST(ReplayFolder, AFolderThatCannotBeWrittenLosesTheReplayAndSaysSoOnce) {
     testing::temp_dir tmp;
     std::ofstream(tmp.path / "file") << "a file where the folder would be";
     replay_folder folder((tmp.path / "file" / "replays").string());
+    int told = 0;
+    folder.on_written([&](const std::string&) { ++told; });
     ::testing::internal::CaptureStderr();
     folder.keep(name_at(1), header_with(1), replay::body{});
     folder.keep(name_at(2), header_with(2), replay::body{});
@@ -78,6 +88,7 @@ TEST(ReplayFolder, AFolderThatCannotBeWrittenLosesTheReplayAndSaysSoOnce) {
     const replay_folder::status s = folder.state();
     EXPECT_EQ(s.written, 0);
     EXPECT_EQ(s.failed, 2);
+    EXPECT_EQ(told, 0);
     EXPECT_NE(said.find(name_at(1)), std::string::npos) << said;
     EXPECT_EQ(said.find(name_at(2)), std::string::npos) << "said once: " << said;
     EXPECT_EQ(said, "rivetfall: " + s.first_failure + "\n");

@@ -80,8 +80,15 @@ test('a round played by touch is kept as a replay, which the native game verifie
     const v = verify(s.native, ['--headless', '--replay', file]);
     assert.equal(v.status, 0, `the native verdict: ${JSON.stringify(v.line)} ${v.err}`);
     assert.equal(v.line.verified, true);
-    assert.equal(v.line.points, d.control_game.points);
-    assert.equal(header.results.points, d.control_game.points);
+    // The replay holds what the round's end saved (a bot deactivated later in that tick shows
+    // on the panel, not in the save).
+    // The first round's lifetime sums, by the save's rule that an increment by 0 adds 1.
+    const stats = d.save.stats;
+    const added = (v) => (v === 0 ? 1 : v);
+    assert.equal(v.line.points, header.results.points);
+    assert.deepEqual(
+      [added(header.results.points), header.results.round_time, added(header.results.coins_collected)],
+      [stats.score_lifetime, stats.time_survived, stats.coins_collected]);
     assert.equal(header.ticks, v.line.ticks);
   } finally {
     fs.rmSync(work, { recursive: true, force: true });

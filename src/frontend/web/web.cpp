@@ -9,10 +9,8 @@
 #include "platform/files.hpp"
 #include "platform/mixer_backend.hpp"
 #include "platform/save_writer.hpp"
-#include "platform/scores_client.hpp"
 #include "platform/sdl/software_screen.hpp"
 #include "records/save_file.hpp"
-#include "replay/replay.hpp"
 #include "replay/replay_watch.hpp"
 #include "world/game.hpp"
 #include "world/globals.hpp"
@@ -24,10 +22,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace rf {
@@ -71,23 +67,6 @@ struct web_state {
 };
 
 web_state* page = nullptr; // for the page's hooks
-
-// The rounds kept so far and the client they go to (web_upload_rounds).
-struct round_uploads {
-    replay_recorder* recorder = nullptr;
-    scores_client* client = nullptr;
-    std::string folder;
-    std::size_t sent = 0; // of recorder->kept()
-};
-round_uploads uploads;
-
-void upload_kept_rounds() {
-    if (!uploads.recorder || !uploads.client) return;
-    const std::vector<std::string>& kept = uploads.recorder->kept();
-    for (; uploads.sent < kept.size(); ++uploads.sent)
-        uploads.client->upload_round(
-            (std::filesystem::path(uploads.folder) / kept[uploads.sent]).string());
-}
 
 // A hidden tab is treated as the window treats a minimised one: a round in play pauses and the
 // sound stops (the page suspends its audio context, and no tick mixes any). The notice comes from
@@ -168,7 +147,6 @@ void frame(void* data) {
     const bool drawn = window_frame(s.session);
     post_heard(s.mixer);
     watch_round(s);
-    upload_kept_rounds();
     if (drawn && !s.shown_once) {
         s.shown_once = true;
         EM_ASM({
@@ -215,10 +193,6 @@ bool web_prepare(const run_options& o, int& display_w, int& display_h, int& scal
         display_h = static_cast<int>(std::lround(vh * dpr));
     }
     return true;
-}
-
-void web_upload_rounds(replay_recorder& recorder, scores_client& client, std::string folder) {
-    uploads = {&recorder, &client, std::move(folder), recorder.kept().size()};
 }
 
 int run_web(game& g, mixer_backend& sound, autoplay* player, replay_watch* watch) {

@@ -1,16 +1,12 @@
 // The browser front end: the window's frame function driven by the page's animation frame.
 #pragma once
 
-#include <string>
-
 namespace rf {
 
 class autoplay;
 class game;
 class mixer_backend;
-class replay_recorder;
 class replay_watch;
-class scores_client;
 struct run_options;
 
 // Opens SDL's video on the page's canvas and works out the display the game should assume: the
@@ -18,9 +14,6 @@ struct run_options;
 // taller than wide (a phone held upright), else the desktop window's 320 x 480 shape. The page
 // scales the canvas into that rectangle; the game's scale is 1.
 bool web_prepare(const run_options& o, int& display_w, int& display_h, int& scale);
-// Before run_web: after each frame, the rounds `recorder` kept in it (the page writes them at once,
-// into `folder`) go to `client`, which copies each into its queue.
-void web_upload_rounds(replay_recorder& recorder, scores_client& client, std::string folder);
 // Hands the game to the page's animation frame and does not return (main's frame and everything
 // on it live on, as main never ends). With `watch`, the replay plays instead of the player and the
 // page's controls are the watch's (Escape leaves it: the page is told, and goes to its title).
