@@ -2,7 +2,8 @@
 // GETs at a fixed rate (open loop: a late answer delays no later request, and its latency counts
 // from when it was due); `uploads` sends new rounds as fast as its threads can; `drain` counts
 // the rounds the workers verify in a while; `players` makes players and keeps their tokens;
-// `seed` puts a million players on a board straight into the database, in bulk.
+// `seed` puts a million players on a board straight into the database, in bulk; `explain` shows
+// how PostgreSQL runs around-me among them.
 #include "boards.hpp"
 #include "pg_store.hpp"
 #include "platform/replay_file.hpp"
@@ -18,7 +19,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -190,32 +193,31 @@ int drain(const target& t, double seconds, int cores) {
 // of the id, so that buckets fill as a real board's would.
 constexpr const char* bulk_value = "CAST((id * 7919) % 1000003 AS DOUBLE PRECISION)";
 
-// Counts the seeded board's values into buckets, in memory, from (value, players) rows.
-void add_to(std::map<std::int64_t, std::int64_t>& buckets, double value, std::int64_t players) {
-    buckets[rf::scores::bucket_of(value)] += players;
+// The seeding's view of either database: a statement run, the rows of a query, and the players
+// 1 .. count as a FROM item (i), in its own dialect.
+struct seed_db {
+    std::function<void(const std::string&)> exec;
+    std::function<std::vector<std::vector<std::string>>(const std::string&)> rows;
+    std::function<std::string(std::int64_t)> series;
+};
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
 }
 
-// Seeds `players` bulk players on steam_1 (all time), and places the players of
-// `placed_file` (id token lines, from `players`) at evenly spread values among them.
-void seed_sqlite(const std::string& path, std::int64_t count, const std::string& placed_file) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open");
-    auto exec = [db](const std::string& sql) {
-        char* err = nullptr;
-        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const std::string why = err ? err : "?";
-            sqlite3_free(err);
-            throw std::runtime_error(why);
-        }
-    };
-    exec("BEGIN");
-    exec("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " +
-         std::to_string(count) +
-         ") INSERT INTO players (name, name_key, token_hash, created_at) SELECT 'bulk' || i, "
-         "'bulk' || i, 'bulk' || i, 0 FROM s");
-    exec(std::string("INSERT INTO board_entries (board, period, period_key, player_id, value) "
-                     "SELECT 'steam_1', 'all', 'all', id, ") +
-         bulk_value + " FROM players WHERE created_at = 0");
+// Seeds `count` bulk players on steam_1 (all time), places the players of `placed_file` (id
+// token lines, from `players`) at evenly spread values among them and counts the buckets from
+// the values, in one transaction.
+void seed(const seed_db& db, std::int64_t count, const std::string& placed_file) {
+    db.exec("BEGIN");
+    db.exec("INSERT INTO players (name, name_key, token_hash, created_at) SELECT 'bulk' || i, "
+            "'bulk' || i, 'bulk' || i, 0 FROM " +
+            db.series(count));
+    db.exec(std::string("INSERT INTO board_entries (board, period, period_key, player_id, value) "
+                        "SELECT 'steam_1', 'all', 'all', id, ") +
+            bulk_value + " FROM players WHERE created_at = 0");
     std::ifstream in(placed_file);
     std::vector<std::int64_t> placed;
     for (std::int64_t id = 0; in >> id;) {
@@ -224,62 +226,100 @@ void seed_sqlite(const std::string& path, std::int64_t count, const std::string&
         in >> token;
     }
     for (std::size_t k = 0; k < placed.size(); ++k)
-        exec("INSERT INTO board_entries VALUES ('steam_1', 'all', 'all', " +
-             std::to_string(placed[k]) + ", " +
-             std::to_string((k + 0.5) * 1000003.0 / static_cast<double>(placed.size())) + ")");
+        db.exec("INSERT INTO board_entries VALUES ('steam_1', 'all', 'all', " +
+                std::to_string(placed[k]) + ", " +
+                number((k + 0.5) * 1000003.0 / static_cast<double>(placed.size())) + ")");
     std::map<std::int64_t, std::int64_t> buckets;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT value, COUNT(*) FROM board_entries WHERE board = 'steam_1' AND "
-                       "period = 'all' GROUP BY value",
-                       -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        add_to(buckets, sqlite3_column_double(s, 0), sqlite3_column_int64(s, 1));
-    sqlite3_finalize(s);
-    exec("DELETE FROM board_buckets WHERE board = 'steam_1' AND period = 'all'");
+    for (const auto& row : db.rows("SELECT value, COUNT(*) FROM board_entries WHERE board = "
+                                   "'steam_1' AND period = 'all' GROUP BY value"))
+        buckets[rf::scores::bucket_of(std::stod(row[0]))] += std::stoll(row[1]);
+    db.exec("DELETE FROM board_buckets WHERE board = 'steam_1' AND period = 'all'");
     for (const auto& [b, n] : buckets)
-        exec("INSERT INTO board_buckets VALUES ('steam_1', 'all', 'all', " + std::to_string(b) +
-             ", " + std::to_string(n) + ")");
-    exec("COMMIT");
-    exec("ANALYZE");
-    sqlite3_close(db);
+        db.exec("INSERT INTO board_buckets VALUES ('steam_1', 'all', 'all', " + std::to_string(b) +
+                ", " + std::to_string(n) + ")");
+    db.exec("COMMIT");
+}
+
+void seed_sqlite(const std::string& path, std::int64_t count, const std::string& placed_file) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open(path.c_str(), &handle) != SQLITE_OK) throw std::runtime_error("cannot open");
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(handle, sqlite3_close);
+    auto fail = [&db] { return std::runtime_error(sqlite3_errmsg(db.get())); };
+    seed_db d;
+    d.rows = [&](const std::string& sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) throw fail();
+        std::vector<std::vector<std::string>> out;
+        int rc = 0;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            out.emplace_back();
+            for (int i = 0; i < sqlite3_column_count(s); ++i) {
+                // A value as text in full: SQLite's own keeps 15 digits.
+                if (sqlite3_column_type(s, i) == SQLITE_FLOAT) {
+                    out.back().push_back(number(sqlite3_column_double(s, i)));
+                    continue;
+                }
+                const auto* t = sqlite3_column_text(s, i);
+                out.back().emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+            }
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) throw fail();
+        return out;
+    };
+    d.exec = [&](const std::string& sql) { d.rows(sql); };
+    d.series = [](std::int64_t n) {
+        return "(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " +
+               std::to_string(n) + ") SELECT i FROM s)";
+    };
+    seed(d, count, placed_file);
+    d.exec("ANALYZE");
 }
 
 void seed_pg(const std::string& url, std::int64_t count, const std::string& placed_file) {
     const auto a = rf::scores::parse_pg_url(url);
     if (!a) throw std::runtime_error("the URL is postgresql://user@host:port/database");
     pqxx::connection c(rf::scores::pg_conninfo(*a));
-    {
-        pqxx::work w(c);
-        w.exec_params("INSERT INTO players (name, name_key, token_hash, created_at) SELECT "
-                      "'bulk' || i, 'bulk' || i, 'bulk' || i, 0 FROM generate_series(1, $1) i",
-                      count);
-        w.exec(std::string("INSERT INTO board_entries (board, period, period_key, player_id, "
-                           "value) SELECT 'steam_1', 'all', 'all', id, ") +
-               bulk_value + " FROM players WHERE created_at = 0");
-        std::ifstream in(placed_file);
-        std::vector<std::int64_t> placed;
-        for (std::int64_t id = 0; in >> id;) {
-            placed.push_back(id);
-            std::string token;
-            in >> token;
-        }
-        for (std::size_t k = 0; k < placed.size(); ++k)
-            w.exec_params("INSERT INTO board_entries VALUES ('steam_1', 'all', 'all', $1, $2)",
-                          placed[k], (k + 0.5) * 1000003.0 / static_cast<double>(placed.size()));
-        std::map<std::int64_t, std::int64_t> buckets;
-        for (const auto& row : w.exec("SELECT value, COUNT(*) FROM board_entries WHERE board = "
-                                      "'steam_1' AND period = 'all' GROUP BY value"))
-            add_to(buckets, row[0].as<double>(), row[1].as<std::int64_t>());
-        w.exec("DELETE FROM board_buckets WHERE board = 'steam_1' AND period = 'all'");
-        for (const auto& [b, n] : buckets)
-            w.exec_params("INSERT INTO board_buckets VALUES ('steam_1', 'all', 'all', $1, $2)", b,
-                          n);
-        w.commit();
-    }
-    // The visibility map set, for index-only scans.
     pqxx::nontransaction n(c);
-    n.exec("VACUUM ANALYZE");
+    seed_db d;
+    d.rows = [&](const std::string& sql) {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& row : n.exec(sql)) {
+            out.emplace_back();
+            for (const auto& field : row)
+                out.back().emplace_back(field.c_str());
+        }
+        return out;
+    };
+    d.exec = [&](const std::string& sql) { n.exec(sql); };
+    d.series = [](std::int64_t k) {
+        return "generate_series(1, " + std::to_string(k) + ") AS s(i)";
+    };
+    seed(d, count, placed_file);
+    // The visibility map set, for index-only scans.
+    d.exec("VACUUM ANALYZE");
+}
+
+// EXPLAIN ANALYZE of the statement a board read with around=me runs, for a player's place on
+// steam_1 (all time); fails when it reads the board's entries by a sequential scan.
+int explain(const std::string& url, std::int64_t player) {
+    const auto a = rf::scores::parse_pg_url(url);
+    if (!a) throw std::runtime_error("the URL is postgresql://user@host:port/database");
+    pqxx::connection c(rf::scores::pg_conninfo(*a));
+    pqxx::nontransaction n(c);
+    n.exec("PREPARE around_me (TEXT, TEXT, TEXT, BIGINT, BIGINT) AS " +
+           rf::scores::pg_board_sql(true));
+    bool scanned = false;
+    for (const auto& row :
+         n.exec("EXPLAIN (ANALYZE, BUFFERS) EXECUTE around_me ('steam_1', 'all', 'all', 1, " +
+                std::to_string(player) + ")")) {
+        const std::string line = row[0].c_str();
+        std::printf("  %s\n", line.c_str());
+        if (line.find("Seq Scan on board_entries") != std::string::npos) scanned = true;
+    }
+    std::printf("around-me statement: %s\n",
+                scanned ? "a sequential scan of board_entries" : "no sequential scan");
+    return scanned ? 1 : 0;
 }
 
 } // namespace
@@ -317,6 +357,10 @@ int main(int argc, char** argv) {
     s->add_option("--db", db)->required();
     s->add_option("--players", bulk)->check(CLI::Range(1, 100000000));
     s->add_option("--place", out, "the players (from `players`) to place among them");
+    std::int64_t player = 0;
+    auto* x = app.add_subcommand("explain", "EXPLAIN ANALYZE of around-me on PostgreSQL");
+    x->add_option("--db", db)->required();
+    x->add_option("--player", player, "the player placed")->required();
     double value = 0;
     auto* e = app.add_subcommand("bucket-end", "the end of a value's rank bucket");
     e->add_option("--value", value)->required();
@@ -331,6 +375,7 @@ int main(int argc, char** argv) {
         if (u->parsed()) return uploads(target_of(server), replay, seconds, threads);
         if (d->parsed()) return drain(target_of(server), seconds, cores);
         if (p->parsed()) return players(target_of(server), count, out);
+        if (x->parsed()) return explain(db, player);
         if (db.rfind("sqlite:", 0) == 0)
             seed_sqlite(db.substr(7), bulk, out);
         else

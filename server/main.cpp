@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     rf::scores::api_options api_options;
     int verify_threads = -1; // on SQLite, half the cores up to 4; on PostgreSQL, none
     int worker_threads = 1;
-    int claim_seconds = 60;
+    double claim_seconds = 60;
 
     CLI::App* serve = app.add_subcommand("serve", "answer HTTP; on SQLite, verify rounds too");
     serve
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 64));
     serve
         ->add_option("--claim-seconds,--lease-seconds", claim_seconds,
-                     "how long a worker's claim on a round holds")
-        ->check(CLI::Range(1, 3600));
+                     "how long a worker's claim on a round holds unrenewed (0.05 to 3600)")
+        ->check(CLI::Range(0.05, 3600.0));
     serve
         ->add_option("--address-rate", api_options.address_rate,
                      "requests a second from one address")
@@ -99,14 +100,15 @@ int main(int argc, char** argv) {
     worker->add_option("--db", db, "the database")->required();
     worker
         ->add_option("--claim-seconds,--lease-seconds", claim_seconds,
-                     "how long a claim on a round holds")
-        ->check(CLI::Range(1, 3600));
+                     "how long a claim on a round holds unrenewed (0.05 to 3600)")
+        ->check(CLI::Range(0.05, 3600.0));
     worker->add_option("--threads", worker_threads, "rounds verified at once")
         ->check(CLI::Range(1, 64));
     CLI::App* migrate = app.add_subcommand("migrate", "bring the schema up to date");
     migrate->add_option("--db", db, "the database")->required();
 
     CLI11_PARSE(app, argc, argv);
+    const auto lease_ms = static_cast<std::int64_t>(std::llround(claim_seconds * 1000));
     const sigset_t signals_to_stop = stop_signals();
 
     try {
@@ -127,7 +129,7 @@ int main(int argc, char** argv) {
         if (worker->parsed()) {
             // SIGTERM lets each thread finish the round it holds; a round held by a worker that
             // is killed is taken again once its lease runs out.
-            rf::scores::verifier v(*store, metrics, worker_threads, claim_seconds);
+            rf::scores::verifier v(*store, metrics, worker_threads, lease_ms);
             v.start();
             std::thread signals = stop_on_signal(signals_to_stop, [&v] { v.stop(); });
             signals.join();
@@ -145,7 +147,7 @@ int main(int argc, char** argv) {
                     ? std::max(
                           1, std::min(4, static_cast<int>(std::thread::hardware_concurrency()) / 2))
                     : 0;
-        rf::scores::verifier v(*store, metrics, verify_threads, claim_seconds);
+        rf::scores::verifier v(*store, metrics, verify_threads, lease_ms);
         rf::scores::api routes(*store, v, metrics, api_options);
         httplib::Server srv;
         routes.install(srv);

@@ -23,6 +23,11 @@ void metrics::round_finished(const std::string& status) {
     ++rounds_[status];
 }
 
+void metrics::worker_woken(const std::string& by) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    ++wakeups_[by];
+}
+
 std::string metrics::text(std::int64_t queue_depth) const {
     static constexpr std::array<const char*, bounds.size()> labels = {
         "0.0005", "0.001", "0.0025", "0.005", "0.01", "0.025", "0.05", "0.1", "0.5"};
@@ -68,6 +73,16 @@ std::string metrics::text(std::int64_t queue_depth) const {
             .append(s)
             .append("\"} ")
             .append(std::to_string(it == rounds_.end() ? 0 : it->second))
+            .append("\n");
+    }
+    t.append("# HELP rivetfall_worker_wakeups_total Idle workers woken, by what woke them.\n");
+    t.append("# TYPE rivetfall_worker_wakeups_total counter\n");
+    for (const char* by : {"notification", "request", "poll"}) {
+        const auto it = wakeups_.find(by);
+        t.append("rivetfall_worker_wakeups_total{by=\"")
+            .append(by)
+            .append("\"} ")
+            .append(std::to_string(it == wakeups_.end() ? 0 : it->second))
             .append("\n");
     }
     return t;

@@ -14,6 +14,9 @@ class metrics {
     void request(const std::string& route, int status, double seconds);
     void round_received();
     void round_finished(const std::string& status);
+    // An idle worker woken: by a notification from the database, a request of this process, or
+    // its poll's timer.
+    void worker_woken(const std::string& by);
     std::string text(std::int64_t queue_depth) const;
 
   private:
@@ -28,6 +31,7 @@ class metrics {
     std::map<std::pair<std::string, int>, std::uint64_t> requests_;
     std::map<std::string, histogram> latency_;
     std::map<std::string, std::uint64_t> rounds_;
+    std::map<std::string, std::uint64_t> wakeups_;
 };
 
 } // namespace rf::scores

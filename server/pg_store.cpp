@@ -109,6 +109,84 @@ std::string pg_conninfo(const pg_address& a) {
     return s;
 }
 
+std::string pg_board_sql(bool around_me) {
+    // $1 board, $2 period, $3 period key, $4 the top's length. Rows: (part, name, value, rank,
+    // position), the top's rank left to the caller, which counts it down the rows.
+    const std::string top =
+        "SELECT 'top' AS part, p.name, t.value, 0::BIGINT AS rank, t.n::INT AS pos FROM (SELECT "
+        "e.player_id, e.value, ROW_NUMBER() OVER (ORDER BY e.value DESC, e.player_id DESC) AS n "
+        "FROM (SELECT player_id, value FROM board_entries WHERE board = $1 AND period = $2 AND "
+        "period_key = $3 ORDER BY value DESC, player_id DESC LIMIT $4) e) t JOIN players p ON "
+        "p.id = t.player_id";
+    if (!around_me) return top + " ORDER BY pos";
+    const std::string board_is = "board = $1 AND period = $2 AND period_key = $3";
+    const std::string steps = std::to_string(bucket_steps);
+    // $5 the player. Around the player ($5): the two just above (positions -2, -1, the nearest
+    // last), the player (0), the two just below (1, 2). A rank is one more than the players
+    // above the value, as boards.hpp counts them: the buckets above its bucket, and the
+    // entries above it in its own. The neighbours' values fall mostly in the player's bucket:
+    // each bucket among them is counted once, from its highest value among them, and a lower
+    // value there adds only the entries between the two (ties and the neighbours themselves),
+    // so that the five ranks cost about what one does.
+    return
+        // The player's value, and the neighbours from board_entries_by_value.
+        "WITH me AS (SELECT value FROM board_entries WHERE " + board_is +
+        " AND player_id = $5), "
+        "near AS (SELECT 0 AS pos, $5::BIGINT AS player_id, me.value FROM me "
+        "UNION ALL SELECT -a.n::INT, a.player_id, a.value FROM me CROSS JOIN LATERAL (SELECT "
+        "x.player_id, x.value, ROW_NUMBER() OVER (ORDER BY x.value, x.player_id) AS n FROM "
+        "(SELECT player_id, value FROM board_entries WHERE " +
+        board_is +
+        " AND value > me.value ORDER BY value, player_id LIMIT 2) x) a "
+        "UNION ALL SELECT b.n::INT, b.player_id, b.value FROM me CROSS JOIN LATERAL (SELECT "
+        "y.player_id, y.value, ROW_NUMBER() OVER (ORDER BY y.value DESC, y.player_id DESC) AS n "
+        "FROM (SELECT player_id, value FROM board_entries WHERE " +
+        board_is +
+        " AND value <= me.value AND player_id <> $5 ORDER BY value DESC, player_id DESC LIMIT "
+        "2) y) b), "
+        // bucket_of and bucket_end (boards.cpp) in SQL: exact, as every step is a product or a
+        // quotient of a power of two; the logarithm only guesses the exponent, checked against
+        // the powers of two on either side.
+        "vals AS (SELECT v.value, CASE WHEN v.value >= 16 THEN 16 + (h.e - 4) * " +
+        steps +
+        " + s.step WHEN v.value > 0 THEN floor(v.value)::BIGINT ELSE 0 END AS bucket, CASE WHEN "
+        "v.value >= 16 THEN (" +
+        steps + " + s.step + 1) * power(2::FLOAT8, h.e) / " + steps +
+        " WHEN v.value > 0 THEN floor(v.value) + 1 ELSE 1 END AS bucket_end FROM (SELECT "
+        "DISTINCT value FROM near) v CROSS JOIN LATERAL (SELECT CASE WHEN v.value >= 16 THEN "
+        "floor(ln(v.value) / ln(2::FLOAT8))::INT ELSE 0 END AS e0) g CROSS JOIN LATERAL (SELECT "
+        "g.e0 - (power(2::FLOAT8, g.e0) > v.value)::INT + (power(2::FLOAT8, g.e0 + 1) <= "
+        "v.value)::INT AS e) h CROSS JOIN LATERAL (SELECT floor(v.value / power(2::FLOAT8, h.e) "
+        "* " +
+        steps + ")::BIGINT - " + steps +
+        " AS step) s), "
+        // Per bucket among them: the players above its highest value. The highest bucket's sum
+        // runs over every bucket above it; a lower one's adds the few between the two. Kept
+        // apart (MATERIALIZED), so that each is counted once and not once per neighbour in it.
+        "grp AS (SELECT bucket, bucket_end, MAX(value) AS top FROM vals GROUP BY bucket, "
+        "bucket_end), "
+        "hi AS (SELECT g.bucket, (SELECT COALESCE(SUM(players), 0) FROM board_buckets WHERE " +
+        board_is +
+        " AND bucket > g.bucket) AS above FROM grp g ORDER BY g.bucket DESC LIMIT 1), "
+        "grp_above AS MATERIALIZED (SELECT g.bucket, g.top, hi.above + (SELECT "
+        "COALESCE(SUM(players), 0) FROM "
+        "board_buckets WHERE " +
+        board_is +
+        " AND bucket > g.bucket AND bucket <= hi.bucket) + (SELECT COUNT(*) FROM board_entries "
+        "WHERE " +
+        board_is +
+        " AND value > g.top AND value < g.bucket_end) AS above FROM grp g CROSS JOIN hi), "
+        "ranked AS (SELECT v.value, ga.above + (SELECT COUNT(*) FROM board_entries WHERE " +
+        board_is +
+        " AND value > v.value AND value <= ga.top) AS above FROM vals v JOIN grp_above ga ON "
+        "ga.bucket = v.bucket) "
+        "SELECT 'around' AS part, p.name, n.value, (1 + r.above)::BIGINT AS rank, n.pos FROM near "
+        "n JOIN "
+        "ranked r ON r.value = n.value JOIN players p ON p.id = n.player_id "
+        "UNION ALL " +
+        top + " ORDER BY part, pos";
+}
+
 namespace {
 
 // The schema's migrations in PostgreSQL's spelling of the two types SQLite spells otherwise.
@@ -123,6 +201,9 @@ std::string pg_migration(const char* sqlite_sql) {
     return sql;
 }
 
+// The channel add_round notifies on commit and idle workers listen to.
+constexpr const char* rounds_channel = "rivetfall_rounds";
+
 // Any number 31 bits wide, the same in every process: the lock migrations take.
 constexpr std::int64_t migrate_lock = 0x52564d47; // "RVMG"
 
@@ -130,7 +211,12 @@ class pg_store final : public store {
   private:
     std::unique_ptr<pqxx::connection> connect() {
         try {
-            return std::make_unique<pqxx::connection>(conninfo_);
+            auto c = std::make_unique<pqxx::connection>(conninfo_);
+            // Prepared on a connection's first use of each: planning the around-me statement
+            // took longer than running it (3.3 ms against 2.7 ms among a million at 2065cdd).
+            c->prepare("board_top", pg_board_sql(false));
+            c->prepare("board_around", pg_board_sql(true));
+            return c;
         } catch (const std::exception& e) {
             // libpq's text names the host and port, never the password.
             throw store_error(std::string("cannot reach PostgreSQL: ") + e.what());
@@ -185,6 +271,29 @@ class pg_store final : public store {
         }
     }
 
+    // Runs `f`, which makes one statement, outside a transaction: a statement is atomic and
+    // sees one snapshot by itself, and a read so costs one round trip instead of three. A lost
+    // connection is dropped and the read tried once more on a new one.
+    template <typename F> auto read(F&& f) {
+        for (int attempt = 0;; ++attempt) {
+            auto c = take();
+            try {
+                auto out = [&] {
+                    // Closed before the connection goes back to the pool.
+                    pqxx::nontransaction n(*c);
+                    return f(n);
+                }();
+                give_back(std::move(c));
+                return out;
+            } catch (const pqxx::broken_connection& e) {
+                if (attempt >= 1) throw store_error(std::string("lost PostgreSQL: ") + e.what());
+            } catch (const pqxx::sql_error& e) {
+                give_back(std::move(c));
+                throw store_error(e.what());
+            }
+        }
+    }
+
   public:
     explicit pg_store(const pg_address& a) : conninfo_(pg_conninfo(a)) {
         give_back(connect()); // fails here, at start, when the server does not answer
@@ -225,7 +334,7 @@ class pg_store final : public store {
     }
 
     std::optional<player> player_by_token(const std::string& token_hash) override {
-        return transact([&](pqxx::work& w) -> std::optional<player> {
+        return read([&](pqxx::nontransaction& w) -> std::optional<player> {
             const auto r =
                 w.exec_params("SELECT id, name FROM players WHERE token_hash = $1", token_hash);
             if (r.empty()) return std::nullopt;
@@ -254,12 +363,15 @@ class pg_store final : public store {
             // A new statement sees the row a concurrent upload of the same bytes committed.
             const auto r = w.exec_params("SELECT id FROM rounds WHERE sha256 = $1", sha256);
             if (r.empty()) throw store_error("the round just stored is not there");
+            // Idle workers listen: told on commit, and only then, so that the round they look
+            // for is there. A duplicate tells them too, which costs a look and nothing else.
+            w.exec("NOTIFY " + std::string(rounds_channel));
             return r[0][0].as<std::int64_t>();
         });
     }
 
     std::optional<round_status> round(std::int64_t id) override {
-        return transact([&](pqxx::work& w) -> std::optional<round_status> {
+        return read([&](pqxx::nontransaction& w) -> std::optional<round_status> {
             const auto r = w.exec_params("SELECT status, reason FROM rounds WHERE id = $1", id);
             if (r.empty()) return std::nullopt;
             return round_status{r[0][0].as<std::string>(), r[0][1].as<std::string>()};
@@ -267,20 +379,39 @@ class pg_store final : public store {
     }
 
     std::optional<claimed_round> claim_round(std::int64_t /*now: the database's clock rules*/,
-                                             std::int64_t lease_seconds) override {
+                                             std::int64_t lease_ms) override {
         return transact([&](pqxx::work& w) -> std::optional<claimed_round> {
             const auto r = w.exec_params(
-                "WITH clock AS (SELECT EXTRACT(EPOCH FROM clock_timestamp())::BIGINT AS now) "
+                "WITH clock AS (SELECT (EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::BIGINT AS "
+                "now) "
                 "UPDATE rounds SET claimed_until = (SELECT now FROM clock) + $1 WHERE id = "
                 "(SELECT id FROM rounds WHERE status = 'queued' AND claimed_until <= (SELECT now "
                 "FROM clock) ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) "
-                "RETURNING id, player_id, received_at, replay",
-                lease_seconds);
+                "RETURNING id, player_id, received_at, replay, claimed_until",
+                lease_ms);
             if (r.empty()) return std::nullopt;
             return claimed_round{r[0][0].as<std::int64_t>(), r[0][1].as<std::int64_t>(),
-                                 r[0][2].as<std::int64_t>(), pqxx::binarystring(r[0][3]).str()};
+                                 r[0][2].as<std::int64_t>(), pqxx::binarystring(r[0][3]).str(),
+                                 r[0][4].as<std::int64_t>()};
         });
     }
+
+    std::optional<std::int64_t> renew_claim(const claimed_round& r,
+                                            std::int64_t /*now: the database's clock rules*/,
+                                            std::int64_t lease_ms) override {
+        return transact([&](pqxx::work& w) -> std::optional<std::int64_t> {
+            const auto u = w.exec_params(
+                "UPDATE rounds SET claimed_until = (EXTRACT(EPOCH FROM clock_timestamp()) * "
+                "1000)::BIGINT "
+                "+ $1 WHERE id = $2 AND status = 'queued' AND claimed_until = $3 RETURNING "
+                "claimed_until",
+                lease_ms, r.id, r.claimed_until);
+            if (u.empty()) return std::nullopt;
+            return u[0][0].as<std::int64_t>();
+        });
+    }
+
+    std::unique_ptr<round_signal> round_signals() override;
 
     bool finish_round(std::int64_t id, const verdict& v) override {
         return transact([&](pqxx::work& w) {
@@ -301,34 +432,25 @@ class pg_store final : public store {
                      std::optional<std::int64_t> me) override {
         const std::string b = board_rules[static_cast<std::size_t>(board)].id;
         const std::string per = period_name(p);
-        return transact([&](pqxx::work& w) {
+        return read([&](pqxx::nontransaction& w) {
+            const pqxx::result rows =
+                me ? w.exec_prepared("board_around", b, per, key, std::int64_t(limit), *me)
+                   : w.exec_prepared("board_top", b, per, key, std::int64_t(limit));
             board_page page;
-            const auto top = w.exec_params(
-                "SELECT p.name, e.value FROM board_entries e JOIN players p ON p.id = e.player_id "
-                "WHERE e.board = $1 AND e.period = $2 AND e.period_key = $3 "
-                "ORDER BY e.value DESC, e.player_id DESC LIMIT $4",
-                b, per, key, std::int64_t(limit));
-            for (const auto& row : top) {
-                board_entry e{static_cast<std::int64_t>(page.entries.size()) + 1,
-                              row[0].as<std::string>(), row[1].as<double>()};
+            for (const auto& row : rows) {
+                board_entry e{row[3].as<std::int64_t>(), row[1].as<std::string>(),
+                              row[2].as<double>()};
+                if (row[0].as<std::string>() == "around") {
+                    if (row[4].as<int>() == 0) page.me = e;
+                    page.around.push_back(std::move(e));
+                    continue;
+                }
+                e.rank = static_cast<std::int64_t>(page.entries.size()) + 1;
                 // Ties share the rank of the first of them.
                 if (!page.entries.empty() && page.entries.back().value == e.value)
                     e.rank = page.entries.back().rank;
                 page.entries.push_back(std::move(e));
             }
-            if (me) {
-                const auto r = w.exec_params(
-                    "SELECT p.name, e.value FROM board_entries e JOIN players p ON p.id = "
-                    "e.player_id WHERE e.board = $1 AND e.period = $2 AND e.period_key = $3 "
-                    "AND e.player_id = $4",
-                    b, per, key, *me);
-                if (!r.empty()) {
-                    board_entry e{0, r[0][0].as<std::string>(), r[0][1].as<double>()};
-                    e.rank = 1 + players_above(w, b, per, key, e.value);
-                    page.me = std::move(e);
-                }
-            }
-            if (page.me) page.around = around(w, b, per, key, *me, *page.me);
             return page;
         });
     }
@@ -374,46 +496,6 @@ class pg_store final : public store {
     }
 
   private:
-    // The two just above the player (nearest last), the player, the two just below; each
-    // ranked as the player is.
-    static std::vector<board_entry> around(pqxx::work& w, const std::string& b,
-                                           const std::string& per, const std::string& key,
-                                           std::int64_t player, const board_entry& me) {
-        std::vector<board_entry> rows;
-        for (const auto& row : w.exec_params(
-                 "SELECT p.name, e.value FROM board_entries e JOIN players p ON p.id = "
-                 "e.player_id WHERE e.board = $1 AND e.period = $2 AND e.period_key = $3 AND "
-                 "e.value > $4 ORDER BY e.value, e.player_id LIMIT 2",
-                 b, per, key, me.value))
-            rows.insert(rows.begin(),
-                        board_entry{0, row[0].as<std::string>(), row[1].as<double>()});
-        rows.push_back(me);
-        for (const auto& row : w.exec_params(
-                 "SELECT p.name, e.value FROM board_entries e JOIN players p ON p.id = "
-                 "e.player_id WHERE e.board = $1 AND e.period = $2 AND e.period_key = $3 AND "
-                 "e.value <= $4 AND e.player_id <> $5 ORDER BY e.value DESC, e.player_id DESC "
-                 "LIMIT 2",
-                 b, per, key, me.value, player))
-            rows.push_back(board_entry{0, row[0].as<std::string>(), row[1].as<double>()});
-        for (board_entry& e : rows)
-            e.rank = e.value == me.value ? me.rank : 1 + players_above(w, b, per, key, e.value);
-        return rows;
-    }
-
-    static std::int64_t players_above(pqxx::work& w, const std::string& b, const std::string& per,
-                                      const std::string& key, double value) {
-        const std::int64_t bucket = bucket_of(value);
-        // The players in higher buckets, and those above the value in its own bucket (an
-        // index-only range on board_entries_by_value).
-        return w
-            .exec_params("SELECT (SELECT COALESCE(SUM(players), 0) FROM board_buckets WHERE "
-                         "board = $1 AND period = $2 AND period_key = $3 AND bucket > $4) + "
-                         "(SELECT COUNT(*) FROM board_entries WHERE board = $1 AND period = $2 "
-                         "AND period_key = $3 AND value > $5 AND value < $6)",
-                         b, per, key, bucket, value, bucket_end(bucket))[0][0]
-            .as<std::int64_t>();
-    }
-
     static void count_in_bucket(pqxx::work& w, const std::string& b, const std::string& per,
                                 const std::string& key, double value, std::int64_t delta) {
         w.exec_params("INSERT INTO board_buckets (board, period, period_key, bucket, players) "
@@ -467,6 +549,52 @@ class pg_store final : public store {
 };
 
 } // namespace
+
+namespace {
+
+// A connection of its own that LISTENs; its notifications are counted as they come.
+class pg_round_signal final : public round_signal {
+  public:
+    explicit pg_round_signal(const std::string& conninfo) try
+        : connection_(conninfo), receiver_(connection_, *this) {
+    } catch (const std::exception& e) {
+        throw store_error(std::string("cannot listen for rounds: ") + e.what());
+    }
+
+    bool wait(std::chrono::milliseconds timeout) override {
+        try {
+            connection_.get_notifs(); // those that came while the caller worked
+            if (heard_ == 0) {
+                const auto us = std::chrono::duration_cast<std::chrono::microseconds>(timeout);
+                connection_.await_notification(static_cast<long>(us.count() / 1000000),
+                                               static_cast<long>(us.count() % 1000000));
+            }
+        } catch (const std::exception& e) {
+            throw store_error(std::string("lost the rounds' notifications: ") + e.what());
+        }
+        const bool any = heard_ > 0;
+        heard_ = 0;
+        return any;
+    }
+
+  private:
+    struct receiver final : pqxx::notification_receiver {
+        receiver(pqxx::connection& c, pg_round_signal& to)
+            : pqxx::notification_receiver(c, rounds_channel), to_(to) {}
+        void operator()(const std::string&, int) override { ++to_.heard_; }
+        pg_round_signal& to_;
+    };
+
+    pqxx::connection connection_;
+    receiver receiver_;
+    int heard_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<round_signal> pg_store::round_signals() {
+    return std::make_unique<pg_round_signal>(conninfo_);
+}
 
 std::unique_ptr<store> open_pg_store(const std::string& url) {
     const auto a = parse_pg_url(url);

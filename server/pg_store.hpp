@@ -21,6 +21,10 @@ std::optional<pg_address> parse_pg_url(const std::string& url);
 // libpq's keyword form of the address, every value quoted.
 std::string pg_conninfo(const pg_address& a);
 
+// The one statement a board read runs (the top alone, or with the player's place and its
+// neighbours, each ranked), for EXPLAIN.
+std::string pg_board_sql(bool around_me);
+
 // Throws store_error when the URL does not parse or the server does not answer. Error texts
 // never carry the password.
 std::unique_ptr<store> open_pg_store(const std::string& url);

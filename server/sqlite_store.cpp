@@ -230,8 +230,7 @@ class sqlite_store final : public store {
         return round_status{q.text(0), q.text(1)};
     }
 
-    std::optional<claimed_round> claim_round(std::int64_t now,
-                                             std::int64_t lease_seconds) override {
+    std::optional<claimed_round> claim_round(std::int64_t now_ms, std::int64_t lease_ms) override {
         const std::lock_guard<std::mutex> hold(write_mutex_);
         transaction t(writer_);
         std::optional<claimed_round> got;
@@ -240,13 +239,33 @@ class sqlite_store final : public store {
                     "UPDATE rounds SET claimed_until = ? WHERE id = (SELECT id FROM rounds WHERE "
                     "status = 'queued' AND claimed_until <= ? ORDER BY id LIMIT 1) "
                     "RETURNING id, player_id, received_at, replay");
-            q.bind(now + lease_seconds).bind(now);
-            if (q.step()) got = claimed_round{q.whole(0), q.whole(1), q.whole(2), q.text(3)};
+            q.bind(now_ms + lease_ms).bind(now_ms);
+            if (q.step())
+                got =
+                    claimed_round{q.whole(0), q.whole(1), q.whole(2), q.text(3), now_ms + lease_ms};
             while (q.step()) {
             }
         }
         t.commit();
         return got;
+    }
+
+    std::optional<std::int64_t> renew_claim(const claimed_round& r, std::int64_t now_ms,
+                                            std::int64_t lease_ms) override {
+        const std::lock_guard<std::mutex> hold(write_mutex_);
+        transaction t(writer_);
+        bool held = false;
+        {
+            query q(writer_, "UPDATE rounds SET claimed_until = ? WHERE id = ? AND status = "
+                             "'queued' AND claimed_until = ? RETURNING id");
+            q.bind(now_ms + lease_ms).bind(r.id).bind(r.claimed_until);
+            held = q.step();
+            while (q.step()) {
+            }
+        }
+        t.commit();
+        if (!held) return std::nullopt;
+        return now_ms + lease_ms;
     }
 
     bool finish_round(std::int64_t id, const verdict& v) override {

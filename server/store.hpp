@@ -8,6 +8,7 @@
 #include "boards.hpp"
 #include "request.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -32,12 +33,24 @@ struct round_status {
     std::string reason;
 };
 
-// A queued round, claimed by one worker until `claimed_until`.
+// A queued round, claimed by one worker until `claimed_until`, in milliseconds since 1970 on the
+// store's clock (the column held seconds until 2065cdd: such a claim reads as long expired). The
+// time is the claim's proof too: a claim taken again after it expired ends later.
 struct claimed_round {
     std::int64_t id = 0;
     std::int64_t player = 0;
     std::int64_t received_at = 0;
     std::string replay;
+    std::int64_t claimed_until = 0;
+};
+
+// What tells idle workers that a round was queued by any server on the database.
+class round_signal {
+  public:
+    virtual ~round_signal() = default;
+    // Waits up to `timeout` for rounds queued since the last call; true when there were. Throws
+    // store_error when its connection is lost (a new signal is then wanted).
+    virtual bool wait(std::chrono::milliseconds timeout) = 0;
 };
 
 // A worker's finding on a claimed round.
@@ -78,9 +91,15 @@ class store {
     virtual std::int64_t add_round(std::int64_t player, const std::string& sha256,
                                    const std::string& replay, std::int64_t now) = 0;
     virtual std::optional<round_status> round(std::int64_t id) = 0;
-    // The oldest queued round no live claim holds, claimed until now + lease_seconds.
-    virtual std::optional<claimed_round> claim_round(std::int64_t now,
-                                                     std::int64_t lease_seconds) = 0;
+    // The oldest queued round no live claim holds, claimed until now_ms + lease_ms.
+    virtual std::optional<claimed_round> claim_round(std::int64_t now_ms,
+                                                     std::int64_t lease_ms) = 0;
+    // Holds a claim for lease_ms more, from now_ms; the new claimed_until, or nothing when the
+    // claim was lost (it expired and another worker took the round, or the round is finished).
+    virtual std::optional<std::int64_t> renew_claim(const claimed_round& r, std::int64_t now_ms,
+                                                    std::int64_t lease_ms) = 0;
+    // Nothing where rounds come only through this process, whose API wakes its own workers.
+    virtual std::unique_ptr<round_signal> round_signals() { return nullptr; }
     // Records the verdict and, for a verified round played by hand, its boards and proven
     // achievements, in one transaction; false when the round was no longer queued (another
     // worker finished it after this one's claim expired).

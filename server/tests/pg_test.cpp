@@ -1,8 +1,9 @@
 // The scores service on PostgreSQL as many machines run it: a throwaway cluster of its own
 // (initdb and pg_ctl on a temporary folder and a free port; as the postgres user when the test
 // runs as root, since initdb will not run as root), two API servers and two workers on one
-// database, a worker killed in the middle of a round and one stopped there, and migrations run
-// twice and at once.
+// database, a worker killed in the middle of a round and one stopped there, a claim held past
+// its lease while its worker lives, idle workers woken by the database's notifications, ranks
+// around a player against a count of the whole board, and migrations run twice and at once.
 // It needs PostgreSQL 15's server programs: it runs when PG=1 or CI is set.
 #include "pg_store.hpp"
 #include "platform/replay_file.hpp"
@@ -12,12 +13,15 @@
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
@@ -26,6 +30,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 extern char** environ;
@@ -228,20 +233,26 @@ class scores_pg : public ::testing::Test {
             return r && r->status == 200 ? json::parse(r->body) : json();
         }
     };
-    static server start_server(const std::string& url) {
+    static server start_server(const std::string& url) { return start_server(url, {}); }
+    static server start_server(const std::string& url, std::vector<std::string> more) {
+        std::vector<std::string> args = {RF_SCORES_SERVER, "serve",      "--db", url,
+                                         "--listen",       "127.0.0.1:0"};
+        args.insert(args.end(), more.begin(), more.end());
         server s;
-        s.proc =
-            std::make_unique<process>(std::vector<std::string>{RF_SCORES_SERVER, "serve", "--db",
-                                                               url, "--listen", "127.0.0.1:0"},
-                                      true);
+        s.proc = std::make_unique<process>(args, true);
         const std::string line = s.proc->line_with("listening on");
         if (line.empty()) throw std::runtime_error("the server did not start");
         s.port = std::stoi(line.substr(line.rfind(':') + 1));
         return s;
     }
-    static std::unique_ptr<process> start_worker(const std::string& url) {
+    static std::unique_ptr<process> start_worker(const std::string& url,
+                                                 const std::string& lease = "2") {
         return std::make_unique<process>(std::vector<std::string>{
-            RF_SCORES_SERVER, "worker", "--db", url, "--lease-seconds", "2"});
+            RF_SCORES_SERVER, "worker", "--db", url, "--lease-seconds", lease});
+    }
+    pqxx::connection connect(const std::string& db) const {
+        return pqxx::connection("host=127.0.0.1 port=" + std::to_string(db_->port) +
+                                " user=rivetfall dbname=" + db);
     }
     static std::pair<std::int64_t, std::string> new_player(const server& s) {
         auto r = s.client().Post("/v1/players", "{}", "application/json");
@@ -409,7 +420,7 @@ TEST_F(scores_pg,
 
     auto second = start_worker(url);
     EXPECT_EQ(settled(s, id), "verified");
-    // Not before the lease (2 s, counted in whole seconds) ran out.
+    // Not before the lease (2 s from the claim, which came before the kill) ran out.
     EXPECT_GE(std::chrono::steady_clock::now() - killed, 900ms);
     EXPECT_GT(s.get("/v1/leaderboards/steam_1?around=me", p.second)["me"].value("value", 0.0), 0.0);
 
@@ -418,6 +429,189 @@ TEST_F(scores_pg,
     wait_for_claim(next);
     EXPECT_EQ(second->stop(SIGTERM), 0);
     EXPECT_EQ(s.get("/v1/rounds/" + std::to_string(next))["status"], "verified");
+}
+
+// A board whose values sit where the buckets turn (powers of two, a bucket's end and the value
+// just below each), in ties, in the exact buckets below 16 and far apart: every player's rank,
+// neighbours and top read by the store's one statement, against a count over the whole board.
+TEST_F(scores_pg, around_me_in_one_statement_ranks_as_a_count_of_the_board_does) {
+    const std::string url = db_->fresh("around");
+    const auto store = rf::scores::open_pg_store(url);
+    store->migrate();
+    const double below16 = std::nextafter(16.0, 0.0), end16 = rf::scores::bucket_end(16);
+    const std::vector<double> values = {0.5,
+                                        1,
+                                        1,
+                                        1,
+                                        2.5,
+                                        3,
+                                        below16,
+                                        16,
+                                        16,
+                                        end16,
+                                        std::nextafter(end16, 0.0),
+                                        17,
+                                        17,
+                                        17,
+                                        1000,
+                                        std::nextafter(1024.0, 0.0),
+                                        1024,
+                                        1024,
+                                        1025,
+                                        524288,
+                                        524288.5,
+                                        1e6,
+                                        1e6,
+                                        3e9,
+                                        3e9};
+    struct row {
+        std::int64_t id;
+        std::string name;
+        double value;
+    };
+    std::vector<row> board;
+    pqxx::connection c = connect("around");
+    {
+        pqxx::work w(c);
+        std::map<std::int64_t, std::int64_t> buckets;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const std::string name = "p" + std::to_string(i);
+            const auto id = store->add_player(name, "token" + std::to_string(i), 0);
+            ASSERT_TRUE(id);
+            board.push_back({*id, name, values[i]});
+            w.exec_params("INSERT INTO board_entries VALUES ('steam_1', 'all', 'all', $1, $2)", *id,
+                          values[i]);
+            ++buckets[rf::scores::bucket_of(values[i])];
+        }
+        for (const auto& [b, n] : buckets)
+            w.exec_params("INSERT INTO board_buckets VALUES ('steam_1', 'all', 'all', $1, $2)", b,
+                          n);
+        w.commit();
+    }
+    const auto outside = store->add_player("outside", "token-outside", 0);
+    ASSERT_TRUE(outside);
+
+    auto rank_of = [&](double v) {
+        return 1 +
+               std::count_if(board.begin(), board.end(), [v](const row& r) { return r.value > v; });
+    };
+    using entry = std::tuple<std::int64_t, std::string, double>;
+    auto entries = [](const std::vector<rf::scores::board_entry>& got) {
+        std::vector<entry> out;
+        for (const auto& e : got)
+            out.emplace_back(e.rank, e.name, e.value);
+        return out;
+    };
+    // The board's order: highest first, ties by the later player first.
+    std::vector<row> sorted = board;
+    std::sort(sorted.begin(), sorted.end(), [](const row& a, const row& b) {
+        return a.value != b.value ? a.value > b.value : a.id > b.id;
+    });
+    std::vector<entry> top;
+    for (std::size_t i = 0; i < 10; ++i)
+        top.emplace_back(rank_of(sorted[i].value), sorted[i].name, sorted[i].value);
+
+    for (const row& me : board) {
+        // Above: the two nearest by (value, id) over the player's value, farther first. Below:
+        // the first two by (value, id) downwards among the rest at or under it.
+        std::vector<row> above, below;
+        for (const row& r : board)
+            if (r.value > me.value)
+                above.push_back(r);
+            else if (r.id != me.id)
+                below.push_back(r);
+        std::sort(above.begin(), above.end(), [](const row& a, const row& b) {
+            return a.value != b.value ? a.value < b.value : a.id < b.id;
+        });
+        std::sort(below.begin(), below.end(), [](const row& a, const row& b) {
+            return a.value != b.value ? a.value > b.value : a.id > b.id;
+        });
+        above.resize(std::min<std::size_t>(above.size(), 2));
+        below.resize(std::min<std::size_t>(below.size(), 2));
+        std::vector<entry> around;
+        for (auto it = above.rbegin(); it != above.rend(); ++it)
+            around.emplace_back(rank_of(it->value), it->name, it->value);
+        around.emplace_back(rank_of(me.value), me.name, me.value);
+        for (const row& r : below)
+            around.emplace_back(rank_of(r.value), r.name, r.value);
+
+        const auto page = store->board(0, rf::scores::period::all, "all", 10, me.id);
+        ASSERT_TRUE(page.me) << me.name;
+        EXPECT_EQ(entries({*page.me}), std::vector<entry>({around[above.size()]})) << me.name;
+        EXPECT_EQ(entries(page.around), around) << me.name << " at " << me.value;
+        EXPECT_EQ(entries(page.entries), top) << me.name;
+    }
+    const auto away = store->board(0, rf::scores::period::all, "all", 3, *outside);
+    EXPECT_FALSE(away.me);
+    EXPECT_TRUE(away.around.empty());
+    EXPECT_EQ(entries(away.entries), std::vector<entry>(top.begin(), top.begin() + 3));
+    EXPECT_EQ(entries(store->board(0, rf::scores::period::all, "all", 10, std::nullopt).entries),
+              top);
+}
+
+// A worker whose verification outlasts its lease (150 ms here, an autoplay round's verification
+// several times that) keeps its claim by renewing it: a second claimant, here the test itself
+// claiming as a worker does, never gets the round while the first lives.
+TEST_F(scores_pg, a_living_workers_claim_outlasts_its_lease) {
+    const std::string url = db_->fresh("renewed");
+    const server s = start_server(url);
+    const auto p = new_player(s);
+    auto worker = start_worker(url, "0.15");
+    const std::int64_t id = upload(s, p.second, copy_of("autoplay.rfr", 3, true));
+    const auto rival = rf::scores::open_pg_store(url);
+    pqxx::connection c = connect("renewed");
+    auto claimed_until = [&] {
+        pqxx::work w(c);
+        return w.exec_params("SELECT claimed_until FROM rounds WHERE id = $1", id)[0][0]
+            .as<std::int64_t>();
+    };
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (claimed_until() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    const std::int64_t first_until = claimed_until();
+    ASSERT_NE(first_until, 0) << "the worker claimed nothing";
+    const auto claimed = std::chrono::steady_clock::now();
+    std::int64_t latest_until = first_until;
+    for (;;) {
+        const auto r = s.get("/v1/rounds/" + std::to_string(id));
+        if (r.value("status", "") != "queued" || std::chrono::steady_clock::now() > until) break;
+        const auto taken = rival->claim_round(0 /*the database's clock rules*/, 150);
+        ASSERT_FALSE(taken) << "round " << taken->id << " was taken from a living worker";
+        latest_until = std::max(latest_until, claimed_until());
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(s.get("/v1/rounds/" + std::to_string(id))["status"], "verified");
+    // The round outlasted the lease, so the claim held only by being renewed.
+    EXPECT_GT(std::chrono::steady_clock::now() - claimed, 150ms)
+        << "the round was too short to outlast the lease";
+    EXPECT_GT(latest_until, first_until + 150);
+    EXPECT_EQ(worker->stop(SIGTERM), 0);
+}
+
+// A round queued through one server reaches an idle worker of another by the database's
+// notification, which the worker's server counts in /metrics.
+TEST_F(scores_pg, an_idle_worker_wakes_on_the_notification_of_a_new_round) {
+    const std::string url = db_->fresh("notified");
+    const server api = start_server(url), workers = start_server(url, {"--verify-threads", "1"});
+    auto woken = [&](const std::string& by) {
+        auto r = workers.client().Get("/metrics");
+        const std::string key = "\nrivetfall_worker_wakeups_total{by=\"" + by + "\"} ";
+        const std::size_t at = r ? r->body.find(key) : std::string::npos;
+        return at == std::string::npos ? -1 : std::stoll(r->body.substr(at + key.size()));
+    };
+    EXPECT_EQ(woken("notification"), 0);
+    const auto p = new_player(api);
+    for (int i = 0; i < 3; ++i) {
+        const std::int64_t id = upload(api, p.second, copy_of("short.rfr", 100 + i));
+        EXPECT_EQ(settled(api, id), "verified") << i;
+        // The count may trail the verdict by the listener's turn.
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (woken("notification") < i + 1 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_GE(woken("notification"), i + 1) << i;
+    }
+    // Nothing came to the workers' own API, so no request woke them.
+    EXPECT_EQ(woken("request"), 0);
 }
 
 } // namespace

@@ -363,6 +363,10 @@ TEST_F(scores, rounds_that_play_otherwise_are_rejected_and_move_no_board) {
     EXPECT_NE(metrics.find("rivetfall_queue_depth 0"), std::string::npos);
     EXPECT_NE(metrics.find("rivetfall_requests_total{route=\"rounds\",status=\"202\"} 5"),
               std::string::npos);
+    // Each upload woke the workers in this process; on SQLite nothing else can.
+    EXPECT_NE(metrics.find("rivetfall_worker_wakeups_total{by=\"request\"} 5"), std::string::npos);
+    EXPECT_NE(metrics.find("rivetfall_worker_wakeups_total{by=\"notification\"} 0"),
+              std::string::npos);
 }
 
 TEST_F(scores, bodies_queries_and_limits_are_held_to_their_bounds) {
