@@ -79,9 +79,11 @@ define web_build
 	@NODE_PATH=/usr/share/nodejs cmake --build $(1) -j $(JOBS)
 endef
 
-# The game as a static site in $(WEB_BUILD)/site.
+# The game as a static site in $(WEB_BUILD)/site; RF_SCORES_URL=https://… builds in the scores
+# service it plays against (given to cmake through the environment, never as shell words).
+web: export RF_SCORES_URL := $(RF_SCORES_URL)
 web:
-	$(call web_build,$(WEB_BUILD),)
+	$(call web_build,$(WEB_BUILD),-DRF_SCORES_URL="$$RF_SCORES_URL")
 
 # The same build for node: $(WEB_NODE_BUILD)/rivetfall.js takes the native game's command line
 # (node $(WEB_NODE_BUILD)/rivetfall.js --headless ...), so that its headless runs can be compared.

@@ -150,6 +150,17 @@ function(rf_web_site target)
                               "${CMAKE_SOURCE_DIR}/src/main.cpp" PROPERTIES
                               COMPILE_DEFINITIONS RF_PAGE_OPTIONS)
   target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/web/page_options.cpp")
+  # The scores service built into the page (`make web RF_SCORES_URL=https://…`), checked again by
+  # the game as --scores-url is.
+  set(RF_SCORES_URL "" CACHE STRING "The scores service the page plays against (http:// or \
+https://; empty: none, unless the page's address names one with ?scores=)")
+  if(NOT RF_SCORES_URL STREQUAL "" AND
+     NOT RF_SCORES_URL MATCHES "^[Hh][Tt][Tt][Pp][Ss]?://[^/?#@ \\\"]+[^?# \\\"]*$")
+    message(FATAL_ERROR "RF_SCORES_URL is an http:// or https:// address without a user, a query "
+                        "or a fragment, not '${RF_SCORES_URL}'")
+  endif()
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/src/frontend/web/page_options.cpp" PROPERTIES
+                              COMPILE_DEFINITIONS "RF_SCORES_URL=\"${RF_SCORES_URL}\"")
   set(site "${CMAKE_BINARY_DIR}/site")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}")
   target_link_options(
@@ -160,7 +171,7 @@ function(rf_web_site target)
     # The save lives in a folder on IndexedDB, read back before main.
     -lidbfs.js
     -sFORCE_FILESYSTEM=1
-    "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_rivetfall_page_turned,_rivetfall_page_pause,_rivetfall_storage_failed,_rivetfall_import_save,_rivetfall_watch,_malloc,_free"
+    "-sEXPORTED_FUNCTIONS=_main,_rivetfall_dump,_rivetfall_page_turned,_rivetfall_page_pause,_rivetfall_storage_failed,_rivetfall_import_save,_rivetfall_watch,_rivetfall_scores_answered,_malloc,_free"
     "-sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString,addRunDependency,removeRunDependency")
   add_custom_command(
     OUTPUT "${site}/index.html"

@@ -1,13 +1,11 @@
 // Rivetfall's entry point: the command line, then the window or the headless runner.
 #include "frontend/autoplay/autoplay.hpp"
+#include "frontend/desktop_ids.hpp"
 #include "frontend/options.hpp"
 #include "frontend/quit_signal.hpp"
 #include "frontend/runner/dump.hpp"
 #include "frontend/runner/script.hpp"
-#ifndef __EMSCRIPTEN__
-#include "frontend/desktop_ids.hpp"
 #include "frontend/scores.hpp"
-#endif
 #include "frontend/window/window.hpp"
 #include "replay/replay.hpp"
 #include "replay/replay_watch.hpp"
@@ -195,26 +193,27 @@ int run(int argc, char** argv) {
             if (c.name == "set" || c.name == "create") recorder->spoil();
     }
     if (watch) watch->prepare(g);
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) && !defined(RF_PAGE_OPTIONS)
     if (!o.scores_url.empty()) {
-        std::fprintf(stderr, "rivetfall: --scores-url: this build has no scores client\n");
+        std::fprintf(stderr, "rivetfall: --scores-url: the node build has no scores client\n");
         return 2;
     }
-#else
+#endif
     // A watched replay sends nothing anywhere.
     std::unique_ptr<rf::scores_client> scores;
     std::unique_ptr<rf::desktop_ids> scores_ids;
     if (!o.scores_url.empty() && !watch) {
         scores = rf::attach_scores_client(g, o.scores_url, o.save_dir);
-        scores_ids = std::make_unique<rf::desktop_ids>(g, *scores);
-        g.games.set_backend(scores_ids.get());
+        if (scores) { // the page's tab that does not hold the save has none
+            scores_ids = std::make_unique<rf::desktop_ids>(g, *scores);
+            g.games.set_backend(scores_ids.get());
+        }
     }
     // Each round kept goes to the service as soon as it is on disk (the client copies it into
     // its queue); the recorder goes before the client does.
     if (recorder && scores)
         recorder->on_kept(
             [client = scores.get()](const std::string& path) { client->upload_round(path); });
-#endif
     g.start();
     if (watch && !watch->begin(g, &err)) {
         std::fprintf(stderr, "rivetfall: cannot play the replay %s: %s\n", o.replay.c_str(),

@@ -1,15 +1,23 @@
 // The scores client as the games service's backend, and its availability taken at tick bounds.
 #include "frontend/scores.hpp"
 
+#include "platform/browser_page.hpp"
 #include "platform/engine.hpp"
 
 #include <cstdio>
 
 namespace rf {
 
-#ifndef __EMSCRIPTEN__ // the page has no client of its own yet
 std::unique_ptr<scores_client> attach_scores_client(engine& g, const std::string& url,
                                                     const std::string& save_dir) {
+#if defined(RF_BROWSER)
+    // The tab that holds the save holds its queue: a second tab would send the same items again.
+    if (browser_page::save_facts_now().lock_taken) {
+        std::fprintf(stderr, "rivetfall: another tab keeps the save: this one leaves the scores "
+                             "service to it\n");
+        return nullptr;
+    }
+#endif
     scores_client_options o;
     o.url = url;
     o.folder = save_dir;
@@ -19,7 +27,6 @@ std::unique_ptr<scores_client> attach_scores_client(engine& g, const std::string
     g.games.set_boards(client.get());
     return client;
 }
-#endif
 
 void follow_games_backend(engine& g) {
     // Posted before the tick that applies it, so the next call already sees the change made.
@@ -31,7 +38,7 @@ void follow_games_backend(engine& g) {
     }
 }
 
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) // the page never leaves: its queue waits in the browser's storage
 void detach_scores_client(engine& g, scores_client& client, std::chrono::milliseconds limit) {
     // The client, or what stands before it (desktop_ids).
     g.games.set_backend(nullptr);
@@ -42,7 +49,6 @@ void detach_scores_client(engine& g, scores_client& client, std::chrono::millise
                      "for the next launch\n",
                      client.pending());
 }
-
 #endif
 
 } // namespace rf

@@ -1,7 +1,8 @@
-// The client of a scores service over HTTP: log-in, posts, round uploads and boards, all of it on
-// a thread of its own, with what is not yet sent kept on disk.
+// The client of a scores service over HTTP: log-in, posts, round uploads and boards, none of it
+// ever waited for by the game, with what is not yet sent kept on disk.
 #pragma once
 
+#include "platform/scores_session.hpp"
 #include "platform/scores_url.hpp"
 #include "platform/services.hpp"
 
@@ -11,39 +12,17 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace rf {
 
-struct scores_client_options {
-    std::string url;    // the service's base address (scores_url_usable)
-    std::string folder; // beside the save: the log-in and the queue live here
-    std::chrono::milliseconds connect_timeout{3000};
-    std::chrono::milliseconds total_timeout{10000};
-    // The wait after a request the service did not answer doubles from the first to the last.
-    std::chrono::milliseconds retry_first{500};
-    std::chrono::milliseconds retry_last{30000};
-    // While nothing is to be sent, the service is asked how it is this often, so that the
-    // availability follows it.
-    std::chrono::milliseconds probe_every{30000};
-    // Told each message worth a person's reading (from the client's thread), once each. It never
-    // carries the token.
-    std::function<void(const std::string&)> note;
-};
-
-// The files it keeps in the folder: the log-in (the token, mode 0600) and, one file an item, what
-// waits to be sent, oldest first by name.
-inline constexpr const char* scores_login_file = "scores_login.json";
-inline constexpr const char* scores_queue_folder = "scores_queue";
-
-// Every call returns at once: what is asked is put in a queue under a lock, and the client's
-// thread does the network and the disk. Posts and rounds go out in the order asked, across
-// launches; a post or a round that the service refuses (a 4xx other than 429) is dropped, its
-// reason told once. A 429 waits for its Retry-After.
+// Every call returns at once: what is asked is handed to the client's own loop (scores_session
+// says what it keeps and in what order), which does the network and the disk. On the desktop that
+// loop is a thread of its own that sends with libcurl; in the page, which has no threads, it runs
+// between frames, one fetch at a time, woken by each completion and by a timer for the next wait.
 class scores_client final : public games_backend, public board_source {
   public:
     explicit scores_client(scores_client_options options);
-    // Stops the thread: a request in flight is cut off (within about a second) and stays queued.
+    // Stops the client: a request in flight is cut off (within about a second) and stays queued.
     ~scores_client() override;
     scores_client(const scores_client&) = delete;
     scores_client& operator=(const scores_client&) = delete;
@@ -55,7 +34,7 @@ class scores_client final : public games_backend, public board_source {
     void login() override;
     void post_achievement(const std::string& id, double percent) override;
     void post_score(const std::string& id, double value) override;
-    // The replay at `path` is read (on the client's thread), kept in the queue and uploaded.
+    // The replay at `path` is read, kept in the queue and uploaded.
     void upload_round(const std::string& path);
 
     void want(const std::string& board, const std::string& period) override;
@@ -63,17 +42,21 @@ class scores_client final : public games_backend, public board_source {
                                    const std::string& period) const override;
     std::string player_name() const override;
 
-    // Waits, at most `limit`, while the service answers and something is still to be sent; true
-    // when nothing is left. What is left stays queued on disk for the next launch.
-    bool flush(std::chrono::milliseconds limit);
     // Items asked for or on disk that are not yet sent (or dropped); the last launch's queue counts
-    // once the client's thread has read it (flush waits for that).
+    // once the client has read it.
     std::size_t pending() const;
+    // The service's id of the last round it took (empty: none yet).
+    std::string last_round() const;
+#if !defined(__EMSCRIPTEN__)
+    // Waits, at most `limit`, while the service answers and something is still to be sent; true
+    // when nothing is left. What is left stays queued on disk for the next launch. (The page never
+    // waits: its queue is in the browser's storage for the next visit.)
+    bool flush(std::chrono::milliseconds limit);
+#endif
 
   private:
-    struct shared;
-    std::shared_ptr<shared> shared_;
-    std::thread thread_;
+    struct impl;
+    std::shared_ptr<impl> impl_;
 };
 
 } // namespace rf

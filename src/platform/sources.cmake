@@ -17,6 +17,7 @@ list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/room.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/room_layout.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/save_writer.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/scores_session.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/scores_url.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/services.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/sound.cpp
@@ -24,5 +25,9 @@ list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/sprite.cpp
 )
 # The scores service's client speaks HTTP through libcurl: a library of its own, so that the
-# simulation (which a verifier or the service links alone) needs no network library.
+# simulation (which a verifier or the service links alone) needs no network library. The page's
+# speaks it through the browser's fetch, which costs nothing to link.
 set(RF_SCORES_CLIENT_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/scores_client.cpp)
+if(EMSCRIPTEN)
+  list(APPEND RF_ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/scores_client_page.cpp)
+endif()
