@@ -5,6 +5,7 @@
 #include "platform/browser_page.hpp"
 #include "platform/file_reader.hpp"
 #include "platform/files.hpp"
+#include "platform/percent_encode.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,23 +47,6 @@ std::optional<std::uint64_t> queue_seq(const std::string& name) {
         v = v * 10 + static_cast<std::uint64_t>(name[i] - '0');
     }
     return v;
-}
-
-// Ids and periods go into paths and queries: everything but the unreserved characters is escaped.
-std::string escaped(const std::string& text) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '_' || c == '.' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
 }
 
 // A queued post's path was made by this client; one read back from disk is sent only if it still
@@ -131,8 +115,8 @@ bool board_rows_of(const nlohmann::json& j, std::vector<board_entry>& out) {
 }
 
 std::string board_path(const std::pair<std::string, std::string>& key) {
-    return "/v1/leaderboards/" + escaped(key.first) + "?period=" + escaped(key.second) +
-           "&limit=" + std::to_string(board_rows);
+    return "/v1/leaderboards/" + percent_encode(key.first) +
+           "?period=" + percent_encode(key.second) + "&limit=" + std::to_string(board_rows);
 }
 
 // Whole numbers (every score the game keeps) are sent as integers.
@@ -145,11 +129,11 @@ nlohmann::json number(double v) {
 } // namespace
 
 scores_post scores_score_post(const std::string& board, double value) {
-    return {"/v1/scores/" + escaped(board), {{"value", number(value)}}};
+    return {"/v1/scores/" + percent_encode(board), {{"value", number(value)}}};
 }
 
 scores_post scores_achievement_post(const std::string& id, double percent) {
-    return {"/v1/achievements/" + escaped(id), {{"percent", number(percent)}}};
+    return {"/v1/achievements/" + percent_encode(id), {{"percent", number(percent)}}};
 }
 
 scores_session::scores_session(scores_client_options options) : o_(std::move(options)) {

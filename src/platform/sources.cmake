@@ -12,6 +12,7 @@ list(APPEND RF_ENGINE_SOURCES
   ${CMAKE_SOURCE_DIR}/src/platform/ini_store.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/instance.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/mixer_backend.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/percent_encode.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/registry.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/replay_file.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/room.cpp

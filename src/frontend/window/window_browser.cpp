@@ -1,6 +1,8 @@
 // The desktop's web browser: addresses handed to the system, the game's own pages found first.
 #include "frontend/window/window_browser.hpp"
 
+#include "platform/percent_encode.hpp"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -9,19 +11,7 @@
 namespace rf {
 
 std::string file_url(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (unsigned char c : path) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
+    return "file://" + percent_encode(path, "/");
 }
 
 std::string address_to_open(const std::string& url, const std::string& base,
