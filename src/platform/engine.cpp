@@ -165,12 +165,22 @@ void engine::tick() {
     // the game is paused is asked as each held kind's step comes up, so a pause that a step
     // starts holds the instances after it in this same tick and the ones before it from the next.
     {
+        // The pause flag as last found, and at which count of the room's changes.
+        const int* flag = nullptr;
+        std::uint64_t flag_at = ~std::uint64_t{0};
+        auto now_paused = [&] {
+            if (world.changes() != flag_at) {
+                flag = pause_flag();
+                flag_at = flag ? world.changes() : ~std::uint64_t{0};
+            }
+            return flag ? *flag == 1 : paused();
+        };
         const auto& list = world.instances();
         std::size_t n = list.size();
         for (std::size_t i = 0; i < n && i < list.size(); ++i) {
             instance* p = list[i].get();
             if (p->destroyed()) continue;
-            p->held_ = p->kind_ && p->kind_->held_in_pause && paused();
+            p->held_ = p->kind_ && p->kind_->held_in_pause && now_paused();
             if (!p->held_) p->on_step();
         }
         world.sweep();
@@ -234,11 +244,15 @@ void engine::run_overlaps() {
         overlap_others_.clear();
         for (instance* b : world.members_of(pair.second))
             overlap_others_.push_back({b, other_box(*b)});
-        if (overlap_others_.empty()) continue;
+        gather_others();
+        // Nothing of the second kind can meet anything: no handler runs, and boxes have no
+        // effects to leave out.
+        if (!others_meet_) continue;
         world.each_of(pair.first, [&](instance& a) {
             if (!a.has_collision()) return;
             bool collides = false;
             box a_box = pass_box(a, collides);
+            if (!a_box.overlaps(others_around_)) return;
             for (std::size_t j = 0; j < overlap_others_.size(); ++j) {
                 const overlap_other& o = overlap_others_[j];
                 if (!a_box.overlaps(o.b) || o.inst == &a) continue;
@@ -248,8 +262,27 @@ void engine::run_overlaps() {
                 a_box = pass_box(a, collides);
                 for (overlap_other& r : overlap_others_)
                     r.b = other_box(*r.inst);
+                gather_others();
             }
         });
+    }
+}
+
+void engine::gather_others() {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    box& u = others_around_;
+    u = {inf, inf, -inf, -inf};
+    others_meet_ = false;
+    for (const overlap_other& o : overlap_others_) {
+        const box& b = o.b;
+        // A box with a NaN side meets nothing (a comparison of the test fails): it is left out.
+        if (std::isnan(b.left) || std::isnan(b.right) || std::isnan(b.top) || std::isnan(b.bottom))
+            continue;
+        others_meet_ = true;
+        if (b.left < u.left) u.left = b.left;
+        if (b.top < u.top) u.top = b.top;
+        if (b.right > u.right) u.right = b.right;
+        if (b.bottom > u.bottom) u.bottom = b.bottom;
     }
 }
 
