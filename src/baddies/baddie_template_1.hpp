@@ -3,6 +3,7 @@
 
 #include "baddies/baddie.hpp"
 
+#include <cstring>
 #include <string>
 
 namespace rf {
@@ -17,10 +18,23 @@ struct rig_part {
     // The picture `sprite` names; the rig measures its parts every tick, so the lookup by name
     // is only made again once the name has changed.
     const rf::sprite* pic(const sprite_library& lib) const {
-        if (!found_ || found_->name != sprite) found_ = lib.get(sprite);
+        if (!found_ || !same_name(found_->name, sprite)) found_ = lib.get(sprite);
         return found_;
     }
     mutable const rf::sprite* found_ = nullptr; // what pic() last found
+
+  private:
+    // Whether the two names are the same text, compared eight bytes at a time in line: the
+    // library's compare is a call that costs more than these names of a dozen or two letters.
+    static bool same_name(const std::string& a, const std::string& b) {
+        const std::size_t n = a.size();
+        if (n != b.size()) return false;
+        if (n < 8) return a == b;
+        const char *p = a.data(), *q = b.data();
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (std::memcmp(p + i, q + i, 8) != 0) return false;
+        return std::memcmp(p + n - 8, q + n - 8, 8) == 0; // the last eight, overlapping
+    }
 };
 
 class baddie_template_1 : public baddie {

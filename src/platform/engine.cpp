@@ -248,23 +248,37 @@ void engine::run_overlaps() {
         // Nothing of the second kind can meet anything: no handler runs, and boxes have no
         // effects to leave out.
         if (!others_meet_) continue;
-        world.each_of(pair.first, [&](instance& a) {
-            if (!a.has_collision()) return;
+        // Rows whose box misses the box around the others run nothing: the pass starts at the
+        // first that meets it, or not at all.
+        const std::vector<instance*>& firsts = world.members_of(pair.first);
+        std::size_t from = 0;
+        for (; from < firsts.size(); ++from) {
+            const instance& a = *firsts[from];
+            if (a.destroyed() || !a.has_collision()) continue;
             bool collides = false;
-            box a_box = pass_box(a, collides);
-            if (!a_box.overlaps(others_around_)) return;
-            for (std::size_t j = 0; j < overlap_others_.size(); ++j) {
-                const overlap_other& o = overlap_others_[j];
-                if (!a_box.overlaps(o.b) || o.inst == &a) continue;
-                a.on_overlap(*o.inst);
-                ++pass_span_;
-                if (a.destroyed()) break;
-                a_box = pass_box(a, collides);
-                for (overlap_other& r : overlap_others_)
-                    r.b = other_box(*r.inst);
-                gather_others();
-            }
-        });
+            if (pass_box(a, collides).overlaps(others_around_)) break;
+        }
+        if (from == firsts.size()) continue;
+        world.each_of(
+            pair.first,
+            [&](instance& a) {
+                if (!a.has_collision()) return;
+                bool collides = false;
+                box a_box = pass_box(a, collides);
+                if (!a_box.overlaps(others_around_)) return;
+                for (std::size_t j = 0; j < overlap_others_.size(); ++j) {
+                    const overlap_other& o = overlap_others_[j];
+                    if (!a_box.overlaps(o.b) || o.inst == &a) continue;
+                    a.on_overlap(*o.inst);
+                    ++pass_span_;
+                    if (a.destroyed()) break;
+                    a_box = pass_box(a, collides);
+                    for (overlap_other& r : overlap_others_)
+                        r.b = other_box(*r.inst);
+                    gather_others();
+                }
+            },
+            from);
     }
 }
 
