@@ -89,6 +89,17 @@ class baddie_template_1 : public baddie {
     // Every slot, for the field list: name after "bot_part_" and the part.
     static void part_fields(field_visitor& v, std::string_view slot, rig_part& p);
     static rf::color random_color(game& gm);
+
+  private:
+    // The placements across the rig, which follow from x, the facing and the body's width
+    // alone, as last worked out from them: a baddie flies straight up, so they stay the same
+    // tick after tick. The fields take them again every tick, as when they were worked out.
+    struct across_placement {
+        double x = 0, scale_x = 0;
+        int body_width = -1; // none worked out yet: no sprite is -1 wide
+        double hand_right_x = 0, hand_left_x = 0, jetpack_x = 0;
+    };
+    across_placement across_;
 };
 
 } // namespace rf

@@ -12,6 +12,35 @@
 
 namespace rf {
 
+namespace {
+
+// The room's instances as a pass walks them, those of the pass's start and no more (the list
+// only grows meanwhile, but the walk holds to its length all the same). The list's storage is
+// looked up again after a handler has run, which may have moved it, and not at every step: the
+// passes that call a handler now and then walk most instances without one.
+class pass_walk {
+  public:
+    explicit pass_walk(const std::vector<std::unique_ptr<instance>>& list)
+        : list_(list), count_(list.size()) {
+        handler_ran();
+    }
+    std::size_t count() const { return count_; }
+    // The i-th instance, or null past the list's end.
+    instance* at(std::size_t i) const { return i < size_ ? data_[i].get() : nullptr; }
+    void handler_ran() {
+        data_ = list_.data();
+        size_ = list_.size();
+    }
+
+  private:
+    const std::vector<std::unique_ptr<instance>>& list_;
+    std::size_t count_;
+    const std::unique_ptr<instance>* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+} // namespace
+
 key key_from_name(std::string_view n) {
     if (n == "left") return key::left;
     if (n == "right") return key::right;
@@ -117,10 +146,10 @@ void engine::tick() {
     // instance's later timers, which then count (or not) in this same tick, as it may destroy it.
     // The timers of an instance held by the pause wait, but for those its kind lets count on.
     {
-        const auto& list = world.instances();
-        std::size_t n = list.size();
-        for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-            instance* p = list[i].get();
+        pass_walk walk(world.instances());
+        for (std::size_t i = 0; i < walk.count(); ++i) {
+            instance* p = walk.at(i);
+            if (!p) break;
             if (p->running_timers_ == 0) continue;
             const unsigned counting = p->held_ ? p->kind_->timers_in_pause : ~0u;
             unsigned pending = p->running_timers_ & counting;
@@ -137,6 +166,7 @@ void engine::tick() {
                 c = -1;
                 p->running_timers_ &= static_cast<std::uint16_t>(~(1u << t));
                 p->on_timer(t);
+                walk.handler_ran();
                 pending = p->running_timers_ & counting & (~0u << (t + 1));
             }
         }
@@ -301,11 +331,11 @@ void engine::gather_others() {
 }
 
 void engine::run_view_and_animation() {
-    const auto& list = world.instances();
     box view = cam.view();
-    std::size_t n = list.size();
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-        instance* p = list[i].get();
+    pass_walk walk(world.instances());
+    for (std::size_t i = 0; i < walk.count(); ++i) {
+        instance* p = walk.at(i);
+        if (!p) break;
         if (p->destroyed() || !p->kind_->watches_view) continue;
         bool collides = false;
         const box& pb = pass_box(*p, collides);
@@ -314,12 +344,15 @@ void engine::run_view_and_animation() {
                        b.top > view.bottom;
         if (outside) {
             p->on_outside_view();
+            walk.handler_ran();
             ++pass_span_;
         }
     }
     ++pass_span_;
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-        instance* p = list[i].get();
+    walk.handler_ran();
+    for (std::size_t i = 0; i < walk.count(); ++i) {
+        instance* p = walk.at(i);
+        if (!p) break;
         if (p->destroyed() || p->held_) continue;
         int count = p->frame_count();
         if (count <= 0 || p->frame_speed == 0) continue;
@@ -327,10 +360,12 @@ void engine::run_view_and_animation() {
         if (p->frame >= count) {
             p->frame -= count * std::floor(p->frame / count);
             p->on_animation_end();
+            walk.handler_ran();
         } else if (p->frame < 0) {
             p->frame += count * std::ceil(-p->frame / count);
             if (p->frame >= count) p->frame = 0;
             p->on_animation_end();
+            walk.handler_ran();
         }
     }
 }
