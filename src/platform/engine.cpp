@@ -284,20 +284,24 @@ void engine::run_overlaps() {
         std::size_t from = 0;
         for (; from < firsts.size(); ++from) {
             const instance& a = *firsts[from];
-            if (a.destroyed() || !a.has_collision()) continue;
+            if (a.destroyed()) continue;
+            // A box has no effects: asking it of one without collision changes nothing.
             bool collides = false;
-            if (pass_box(a, collides).overlaps(others_around_)) break;
+            if (pass_box(a, collides).overlaps(others_around_) && collides) break;
         }
         if (from == firsts.size()) continue;
         world.each_of(
             pair.first,
             [&](instance& a) {
-                if (!a.has_collision()) return;
                 bool collides = false;
                 box a_box = pass_box(a, collides);
-                if (!a_box.overlaps(others_around_)) return;
-                for (std::size_t j = 0; j < overlap_others_.size(); ++j) {
-                    const overlap_other& o = overlap_others_[j];
+                if (!collides || !a_box.overlaps(others_around_)) return;
+                // Only this pass changes the list, and not in this loop: its place and length
+                // hold across the handlers.
+                const overlap_other* others = overlap_others_.data();
+                const std::size_t count = overlap_others_.size();
+                for (std::size_t j = 0; j < count; ++j) {
+                    const overlap_other& o = others[j];
                     if (!a_box.overlaps(o.b) || o.inst == &a) continue;
                     a.on_overlap(*o.inst);
                     ++pass_span_;
@@ -316,18 +320,16 @@ void engine::gather_others() {
     constexpr double inf = std::numeric_limits<double>::infinity();
     box& u = others_around_;
     u = {inf, inf, -inf, -inf};
-    others_meet_ = false;
+    // A NaN side takes no part (its comparisons fail), and a box with one meets nothing anyway.
     for (const overlap_other& o : overlap_others_) {
         const box& b = o.b;
-        // A box with a NaN side meets nothing (a comparison of the test fails): it is left out.
-        if (std::isnan(b.left) || std::isnan(b.right) || std::isnan(b.top) || std::isnan(b.bottom))
-            continue;
-        others_meet_ = true;
         if (b.left < u.left) u.left = b.left;
         if (b.top < u.top) u.top = b.top;
         if (b.right > u.right) u.right = b.right;
         if (b.bottom > u.bottom) u.bottom = b.bottom;
     }
+    // Meeting anything takes a left side below some right side: none is NaN or infinite here.
+    others_meet_ = u.left < inf;
 }
 
 void engine::run_view_and_animation() {
@@ -353,9 +355,9 @@ void engine::run_view_and_animation() {
     for (std::size_t i = 0; i < walk.count(); ++i) {
         instance* p = walk.at(i);
         if (!p) break;
-        if (p->destroyed() || p->held_) continue;
+        if (p->destroyed() || p->held_ || p->frame_speed == 0) continue;
         int count = p->frame_count();
-        if (count <= 0 || p->frame_speed == 0) continue;
+        if (count <= 0) continue;
         p->frame += p->frame_speed;
         if (p->frame >= count) {
             p->frame -= count * std::floor(p->frame / count);

@@ -147,8 +147,11 @@ class engine {
     // Inline in every pass (about a hundred a tick): a call costs as much as the box.
     [[gnu::always_inline]] const box& pass_box(const instance& p, bool& collides) const {
         if (p.pass_box_at_ != pass_span_) {
-            p.pass_box_ = p.kind_->own_box ? p.collision_box() : p.sprite_box();
-            p.pass_collides_ = p.has_collision();
+            const bool c = p.has_collision();
+            p.pass_box_ = p.kind_->own_box ? p.collision_box()
+                          : c              ? p.sprite_box_of_collider()
+                                           : box{p.x, p.y, p.x, p.y};
+            p.pass_collides_ = c;
             p.pass_box_at_ = pass_span_;
         }
         collides = p.pass_collides_;
@@ -167,8 +170,8 @@ class engine {
     };
     std::vector<overlap_pair> overlaps_;
     std::vector<overlap_other> overlap_others_; // kept between ticks for its storage
-    // The least box around every one of overlap_others_ that can meet anything, and whether there
-    // is one: a box that misses it misses each of them, since the test is strict on every side.
+    // A box around every one of overlap_others_ that can meet anything, and whether there may be
+    // one: a box that misses it misses each of them, since the test is strict on every side.
     box others_around_;
     bool others_meet_ = false;
     void gather_others();

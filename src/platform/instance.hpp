@@ -52,8 +52,9 @@ class instance : public has_fields {
     // The sprite's collision box at the instance's place and scale: what collision_box gives
     // unless the kind has a box of its own (kind_info::own_box). Inline for the engine's passes,
     // which work it out for every instance each tick.
-    box sprite_box() const {
-        if (!has_collision()) return {x, y, x, y};
+    box sprite_box() const { return has_collision() ? sprite_box_of_collider() : box{x, y, x, y}; }
+    // sprite_box of an instance that has_collision().
+    box sprite_box_of_collider() const {
         const pixel_box& b = sprite_->bbox;
         // Unscaled, as nearly everything is: the products below are the offsets themselves, and
         // the left and top ones the smaller (the box is not empty).
