@@ -61,9 +61,18 @@ void baddie_template_1::place_parts() {
     double bw = bot_part_body_width, bh = bot_part_body_height;
     bot_part_head_y_center = num::round(y - bh / 2 - head->height / 2.0 - 2);
     bot_part_head_y_bottom = num::round(y - bh / 2 - bot_part_neck_size);
-    bot_part_hand_right_x = num::round(x - bot_scale_x * bw / 2);
-    bot_part_hand_left_x = num::round(x + bot_scale_x * bw / 2);
-    bot_part_acc_jetpack_x = num::round(x + (std::ceil(bw / 2) - 3) * bot_scale_x);
+    if (num::bits(across_.x) != num::bits(x) ||
+        num::bits(across_.scale_x) != num::bits(bot_scale_x) || across_.body_width != body->width) {
+        across_.x = x;
+        across_.scale_x = bot_scale_x;
+        across_.body_width = body->width;
+        across_.hand_right_x = num::round(x - bot_scale_x * bw / 2);
+        across_.hand_left_x = num::round(x + bot_scale_x * bw / 2);
+        across_.jetpack_x = num::round(x + (std::ceil(bw / 2) - 3) * bot_scale_x);
+    }
+    bot_part_hand_right_x = across_.hand_right_x;
+    bot_part_hand_left_x = across_.hand_left_x;
+    bot_part_acc_jetpack_x = across_.jetpack_x;
     place_extras();
 }
 

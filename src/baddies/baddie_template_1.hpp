@@ -3,6 +3,7 @@
 
 #include "baddies/baddie.hpp"
 
+#include <cstring>
 #include <string>
 
 namespace rf {
@@ -17,10 +18,23 @@ struct rig_part {
     // The picture `sprite` names; the rig measures its parts every tick, so the lookup by name
     // is only made again once the name has changed.
     const rf::sprite* pic(const sprite_library& lib) const {
-        if (!found_ || found_->name != sprite) found_ = lib.get(sprite);
+        if (!found_ || !same_name(found_->name, sprite)) found_ = lib.get(sprite);
         return found_;
     }
     mutable const rf::sprite* found_ = nullptr; // what pic() last found
+
+  private:
+    // Whether the two names are the same text, compared eight bytes at a time in line: the
+    // library's compare is a call that costs more than these names of a dozen or two letters.
+    static bool same_name(const std::string& a, const std::string& b) {
+        const std::size_t n = a.size();
+        if (n != b.size()) return false;
+        if (n < 8) return a == b;
+        const char *p = a.data(), *q = b.data();
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (std::memcmp(p + i, q + i, 8) != 0) return false;
+        return std::memcmp(p + n - 8, q + n - 8, 8) == 0; // the last eight, overlapping
+    }
 };
 
 class baddie_template_1 : public baddie {
@@ -75,6 +89,17 @@ class baddie_template_1 : public baddie {
     // Every slot, for the field list: name after "bot_part_" and the part.
     static void part_fields(field_visitor& v, std::string_view slot, rig_part& p);
     static rf::color random_color(game& gm);
+
+  private:
+    // The placements across the rig, which follow from x, the facing and the body's width
+    // alone, as last worked out from them: a baddie flies straight up, so they stay the same
+    // tick after tick. The fields take them again every tick, as when they were worked out.
+    struct across_placement {
+        double x = 0, scale_x = 0;
+        int body_width = -1; // none worked out yet: no sprite is -1 wide
+        double hand_right_x = 0, hand_left_x = 0, jetpack_x = 0;
+    };
+    across_placement across_;
 };
 
 } // namespace rf

@@ -12,6 +12,35 @@
 
 namespace rf {
 
+namespace {
+
+// The room's instances as a pass walks them, those of the pass's start and no more (the list
+// only grows meanwhile, but the walk holds to its length all the same). The list's storage is
+// looked up again after a handler has run, which may have moved it, and not at every step: the
+// passes that call a handler now and then walk most instances without one.
+class pass_walk {
+  public:
+    explicit pass_walk(const std::vector<std::unique_ptr<instance>>& list)
+        : list_(list), count_(list.size()) {
+        handler_ran();
+    }
+    std::size_t count() const { return count_; }
+    // The i-th instance, or null past the list's end.
+    instance* at(std::size_t i) const { return i < size_ ? data_[i].get() : nullptr; }
+    void handler_ran() {
+        data_ = list_.data();
+        size_ = list_.size();
+    }
+
+  private:
+    const std::vector<std::unique_ptr<instance>>& list_;
+    std::size_t count_;
+    const std::unique_ptr<instance>* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+} // namespace
+
 key key_from_name(std::string_view n) {
     if (n == "left") return key::left;
     if (n == "right") return key::right;
@@ -117,10 +146,10 @@ void engine::tick() {
     // instance's later timers, which then count (or not) in this same tick, as it may destroy it.
     // The timers of an instance held by the pause wait, but for those its kind lets count on.
     {
-        const auto& list = world.instances();
-        std::size_t n = list.size();
-        for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-            instance* p = list[i].get();
+        pass_walk walk(world.instances());
+        for (std::size_t i = 0; i < walk.count(); ++i) {
+            instance* p = walk.at(i);
+            if (!p) break;
             if (p->running_timers_ == 0) continue;
             const unsigned counting = p->held_ ? p->kind_->timers_in_pause : ~0u;
             unsigned pending = p->running_timers_ & counting;
@@ -137,6 +166,7 @@ void engine::tick() {
                 c = -1;
                 p->running_timers_ &= static_cast<std::uint16_t>(~(1u << t));
                 p->on_timer(t);
+                walk.handler_ran();
                 pending = p->running_timers_ & counting & (~0u << (t + 1));
             }
         }
@@ -165,12 +195,22 @@ void engine::tick() {
     // the game is paused is asked as each held kind's step comes up, so a pause that a step
     // starts holds the instances after it in this same tick and the ones before it from the next.
     {
+        // The pause flag as last found, and at which count of the room's changes.
+        const int* flag = nullptr;
+        std::uint64_t flag_at = ~std::uint64_t{0};
+        auto now_paused = [&] {
+            if (world.changes() != flag_at) {
+                flag = pause_flag();
+                flag_at = flag ? world.changes() : ~std::uint64_t{0};
+            }
+            return flag ? *flag == 1 : paused();
+        };
         const auto& list = world.instances();
         std::size_t n = list.size();
         for (std::size_t i = 0; i < n && i < list.size(); ++i) {
             instance* p = list[i].get();
             if (p->destroyed()) continue;
-            p->held_ = p->kind_ && p->kind_->held_in_pause && paused();
+            p->held_ = p->kind_ && p->kind_->held_in_pause && now_paused();
             if (!p->held_) p->on_step();
         }
         world.sweep();
@@ -234,31 +274,70 @@ void engine::run_overlaps() {
         overlap_others_.clear();
         for (instance* b : world.members_of(pair.second))
             overlap_others_.push_back({b, other_box(*b)});
-        if (overlap_others_.empty()) continue;
-        world.each_of(pair.first, [&](instance& a) {
-            if (!a.has_collision()) return;
+        gather_others();
+        // Nothing of the second kind can meet anything: no handler runs, and boxes have no
+        // effects to leave out.
+        if (!others_meet_) continue;
+        // Rows whose box misses the box around the others run nothing: the pass starts at the
+        // first that meets it, or not at all.
+        const std::vector<instance*>& firsts = world.members_of(pair.first);
+        std::size_t from = 0;
+        for (; from < firsts.size(); ++from) {
+            const instance& a = *firsts[from];
+            if (a.destroyed()) continue;
+            // A box has no effects: asking it of one without collision changes nothing.
             bool collides = false;
-            box a_box = pass_box(a, collides);
-            for (std::size_t j = 0; j < overlap_others_.size(); ++j) {
-                const overlap_other& o = overlap_others_[j];
-                if (!a_box.overlaps(o.b) || o.inst == &a) continue;
-                a.on_overlap(*o.inst);
-                ++pass_span_;
-                if (a.destroyed()) break;
-                a_box = pass_box(a, collides);
-                for (overlap_other& r : overlap_others_)
-                    r.b = other_box(*r.inst);
-            }
-        });
+            if (pass_box(a, collides).overlaps(others_around_) && collides) break;
+        }
+        if (from == firsts.size()) continue;
+        world.each_of(
+            pair.first,
+            [&](instance& a) {
+                bool collides = false;
+                box a_box = pass_box(a, collides);
+                if (!collides || !a_box.overlaps(others_around_)) return;
+                // Only this pass changes the list, and not in this loop: its place and length
+                // hold across the handlers.
+                const overlap_other* others = overlap_others_.data();
+                const std::size_t count = overlap_others_.size();
+                for (std::size_t j = 0; j < count; ++j) {
+                    const overlap_other& o = others[j];
+                    if (!a_box.overlaps(o.b) || o.inst == &a) continue;
+                    a.on_overlap(*o.inst);
+                    ++pass_span_;
+                    if (a.destroyed()) break;
+                    a_box = pass_box(a, collides);
+                    for (overlap_other& r : overlap_others_)
+                        r.b = other_box(*r.inst);
+                    gather_others();
+                }
+            },
+            from);
     }
 }
 
+void engine::gather_others() {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    box& u = others_around_;
+    u = {inf, inf, -inf, -inf};
+    // A NaN side takes no part (its comparisons fail), and a box with one meets nothing anyway.
+    for (const overlap_other& o : overlap_others_) {
+        const box& b = o.b;
+        if (b.left < u.left) u.left = b.left;
+        if (b.top < u.top) u.top = b.top;
+        if (b.right > u.right) u.right = b.right;
+        if (b.bottom > u.bottom) u.bottom = b.bottom;
+    }
+    // Meeting anything takes a left side below some right side: none is NaN or infinite here.
+    others_meet_ = u.left < inf;
+}
+
 void engine::run_view_and_animation() {
-    const auto& list = world.instances();
     box view = cam.view();
-    std::size_t n = list.size();
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-        instance* p = list[i].get();
+    pass_walk walk(world.instances());
+    for (std::size_t i = 0; i < walk.count(); ++i) {
+        instance* p = walk.at(i);
+        if (!p) break;
         if (p->destroyed() || !p->kind_->watches_view) continue;
         bool collides = false;
         const box& pb = pass_box(*p, collides);
@@ -267,23 +346,28 @@ void engine::run_view_and_animation() {
                        b.top > view.bottom;
         if (outside) {
             p->on_outside_view();
+            walk.handler_ran();
             ++pass_span_;
         }
     }
     ++pass_span_;
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-        instance* p = list[i].get();
-        if (p->destroyed() || p->held_) continue;
+    walk.handler_ran();
+    for (std::size_t i = 0; i < walk.count(); ++i) {
+        instance* p = walk.at(i);
+        if (!p) break;
+        if (p->destroyed() || p->held_ || p->frame_speed == 0) continue;
         int count = p->frame_count();
-        if (count <= 0 || p->frame_speed == 0) continue;
+        if (count <= 0) continue;
         p->frame += p->frame_speed;
         if (p->frame >= count) {
             p->frame -= count * std::floor(p->frame / count);
             p->on_animation_end();
+            walk.handler_ran();
         } else if (p->frame < 0) {
             p->frame += count * std::ceil(-p->frame / count);
             if (p->frame >= count) p->frame = 0;
             p->on_animation_end();
+            walk.handler_ran();
         }
     }
 }

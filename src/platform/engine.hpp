@@ -107,6 +107,10 @@ class engine {
     // Whether the game is paused now, as the game says: kinds held in pause stand still while it
     // is (instance::held_in_pause). Asked as each such instance's step comes up.
     virtual bool paused() const { return false; }
+    // Where paused() reads its answer when that is one flag, 1 while paused, that stays where it
+    // is until the room next changes (room::changes()); null when there is none to read. The
+    // step pass reads it there for each held instance instead of asking paused() each time.
+    virtual const int* pause_flag() const { return nullptr; }
 
     // One whole tick of the game, without drawing.
     void tick();
@@ -140,10 +144,14 @@ class engine {
     void run_view_and_animation();
     // `p`'s collision box (collision_box(), whether or not it has one) and in `collides` whether
     // it has one, worked out once per span.
-    const box& pass_box(const instance& p, bool& collides) const {
+    // Inline in every pass (about a hundred a tick): a call costs as much as the box.
+    [[gnu::always_inline]] const box& pass_box(const instance& p, bool& collides) const {
         if (p.pass_box_at_ != pass_span_) {
-            p.pass_collides_ = p.has_collision();
-            p.pass_box_ = p.collision_box();
+            const bool c = p.has_collision();
+            p.pass_box_ = p.kind_->own_box ? p.collision_box()
+                          : c              ? p.sprite_box_of_collider()
+                                           : box{p.x, p.y, p.x, p.y};
+            p.pass_collides_ = c;
             p.pass_box_at_ = pass_span_;
         }
         collides = p.pass_collides_;
@@ -162,6 +170,11 @@ class engine {
     };
     std::vector<overlap_pair> overlaps_;
     std::vector<overlap_other> overlap_others_; // kept between ticks for its storage
+    // A box around every one of overlap_others_ that can meet anything, and whether there may be
+    // one: a box that misses it misses each of them, since the test is strict on every side.
+    box others_around_;
+    bool others_meet_ = false;
+    void gather_others();
     // Collision boxes are kept from the start of the overlap pass to the end of the view pass
     // (nothing but the room's sweep comes between them), and a handler run in either starts a
     // new span: it may move, change or destroy anything.

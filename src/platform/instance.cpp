@@ -5,6 +5,7 @@
 #include "platform/num.hpp"
 #include "platform/trig.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -15,15 +16,11 @@ void instance::on_draw(canvas& c) {
 }
 
 box instance::collision_box() const {
-    if (!has_collision()) return {x, y, x, y};
+    return sprite_box();
+}
+
+box instance::scaled_box() const {
     const pixel_box& b = sprite_->bbox;
-    // Unscaled, as nearly everything is: the products below are the offsets themselves, and the
-    // left and top ones the smaller (the box is not empty).
-    if (xscale == 1 && yscale == 1) {
-        const double l = b.left - sprite_->origin_x, r = b.right + 1 - sprite_->origin_x;
-        const double t = b.top - sprite_->origin_y, bo = b.bottom + 1 - sprite_->origin_y;
-        return {x + l, y + t, x + r, y + bo};
-    }
     double l = (b.left - sprite_->origin_x) * xscale;
     double r = (b.right + 1 - sprite_->origin_x) * xscale;
     double t = (b.top - sprite_->origin_y) * yscale;

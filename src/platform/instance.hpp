@@ -49,6 +49,22 @@ class instance : public has_fields {
     // The collision box in room units; empty when the instance has no sprite.
     virtual box collision_box() const;
     bool has_collision() const { return sprite_ && !sprite_->bbox.empty(); }
+    // The sprite's collision box at the instance's place and scale: what collision_box gives
+    // unless the kind has a box of its own (kind_info::own_box). Inline for the engine's passes,
+    // which work it out for every instance each tick.
+    box sprite_box() const { return has_collision() ? sprite_box_of_collider() : box{x, y, x, y}; }
+    // sprite_box of an instance that has_collision().
+    box sprite_box_of_collider() const {
+        const pixel_box& b = sprite_->bbox;
+        // Unscaled, as nearly everything is: the products below are the offsets themselves, and
+        // the left and top ones the smaller (the box is not empty).
+        if (xscale == 1 && yscale == 1) {
+            const double l = b.left - sprite_->origin_x, r = b.right + 1 - sprite_->origin_x;
+            const double t = b.top - sprite_->origin_y, bo = b.bottom + 1 - sprite_->origin_y;
+            return {x + l, y + t, x + r, y + bo};
+        }
+        return scaled_box();
+    }
 
     void fields(field_visitor& v) override;
 
@@ -128,7 +144,8 @@ class instance : public has_fields {
         // Compared bit for bit: the sine of -0 is -0, of 0 is 0.
         if (num::bits(direction) != num::bits(aimed_)) turn();
     }
-    void turn() const; // works out the cosine and sine of the new direction
+    void turn() const;      // works out the cosine and sine of the new direction
+    box scaled_box() const; // sprite_box of a scaled instance
     mutable double aimed_ = 0, aimed_cos_ = 1, aimed_sin_ = 0;
     // The collision box and whether there is one, as the engine's overlap and view passes last
     // worked them out, and in which of their spans (engine::pass_span_): a box depends on nothing

@@ -27,6 +27,7 @@ void registry::add_info(std::string name, std::string_view base,
     }
     info->make = std::move(make);
     info->watches_view = t.watches_view;
+    info->own_box = t.own_box;
     info->held_in_pause = t.held_in_pause;
     info->timers_in_pause = t.timers_in_pause;
     auto& slot = kinds_[name];

@@ -15,6 +15,7 @@
 namespace rf {
 
 class instance;
+struct box;
 
 struct kind_info {
     std::string name;
@@ -23,6 +24,9 @@ struct kind_info {
     std::function<std::unique_ptr<instance>()> make; // empty for abstract kinds
     // False when the kind keeps the base's empty on_outside_view: the view test is skipped.
     bool watches_view = true;
+    // True when the kind has a collision box of its own (an override of collision_box): the
+    // engine's passes then ask it, and work out instance's box inline for every other kind.
+    bool own_box = true;
     // True when the kind stands still while the game is paused (instance::held_in_pause); bit n
     // of timers_in_pause set when its timer n counts on all the same.
     bool held_in_pause = false;
@@ -71,6 +75,7 @@ class registry {
         traits t;
         // Without an override of its own or of a base, the handler's address is instance's.
         t.watches_view = !std::is_same_v<decltype(&K::on_outside_view), void (instance::*)()>;
+        t.own_box = !std::is_same_v<decltype(&K::collision_box), box (instance::*)() const>;
         t.held_in_pause = K::held_in_pause;
         t.timers_in_pause = K::timers_in_pause;
         add_info(
@@ -83,6 +88,7 @@ class registry {
   private:
     struct traits {
         bool watches_view = true;
+        bool own_box = true;
         bool held_in_pause = false;
         std::uint16_t timers_in_pause = 0;
     };

@@ -64,18 +64,31 @@ class room {
     template <class F> void each_of(std::string_view kind, F&& fn) { each_of(find_kind(kind), fn); }
     // The live instances of the kind and the kinds derived from it, in creation order, each as
     // it stands when reached: instances created meanwhile wait, and a change of kind counts
-    // from where in the order it happens on.
-    template <class F> void each_of(const kind_info* kind, F&& fn);
+    // from where in the order it happens on. `from` skips the first members_of(kind), as if
+    // they had been reached and nothing done.
+    template <class F> void each_of(const kind_info* kind, F&& fn, std::size_t from = 0);
     // The same instances as they stand now, destroyed ones not yet removed included; good until
     // the next creation, change of kind or sweep.
     const std::vector<instance*>& members_of(const kind_info* kind) const {
         return kind && kind->index < members_.size() ? members_[kind->index] : no_members_;
     }
+    // The first live instance that is a K. Kinds ask for the player and the fence many times a
+    // tick: the answer is kept until the room next changes (changes()), as nothing else moves it.
     template <class K> K* first() const {
-        for (auto& p : list_)
-            if (!p->destroyed_)
-                if (K* k = as<K>(p.get())) return k;
-        return nullptr;
+        const std::size_t slot = detail::type_slot<K>();
+        if (slot >= firsts_.size()) firsts_.resize(slot + 1);
+        kept_first& kept = firsts_[slot];
+        if (kept.at != changes_) {
+            kept.found = nullptr;
+            for (auto& p : list_)
+                if (!p->destroyed_)
+                    if (K* k = as<K>(p.get())) {
+                        kept.found = k;
+                        break;
+                    }
+            kept.at = changes_;
+        }
+        return static_cast<K*>(kept.found);
     }
     instance* first_of(std::string_view kind) const;
     template <class K> int count() const {
@@ -137,15 +150,23 @@ class room {
     std::vector<std::size_t> pruned_; // the sweep's member lists to clear, kept for its storage
     std::uint64_t reshuffles_ = 0;    // member lists whose places moved (changes of kind, sweeps)
     std::uint64_t changes_ = 0;
+    // first<K>'s answers by K's slot (detail::type_slot), each with the changes() it stands for.
+    struct kept_first {
+        void* found = nullptr;
+        std::uint64_t at = ~std::uint64_t{0};
+    };
+    mutable std::vector<kept_first> firsts_;
 };
 
-template <class F> void room::each_of(const kind_info* kind, F&& fn) {
+template <class F> void room::each_of(const kind_info* kind, F&& fn, std::size_t from) {
     if (!kind) return;
     const std::uint64_t made_before = next_order_;
     std::uint64_t reshuffles = reshuffles_;
-    std::uint64_t last = 0;
-    bool started = false;
-    std::size_t i = 0;
+    const std::vector<instance*>& at_start = members_of(kind);
+    from = std::min(from, at_start.size());
+    std::uint64_t last = from > 0 ? at_start[from - 1]->order_ : 0;
+    bool started = from > 0;
+    std::size_t i = from;
     for (;;) {
         const std::vector<instance*>& m = members_of(kind);
         if (reshuffles != reshuffles_) {

@@ -207,8 +207,12 @@ double atan2_degrees(double y, double x) {
 
 double hypot(double x, double y) {
     double a = std::fabs(x), b = std::fabs(y);
-    if (std::isinf(a) || std::isinf(b)) return std::numeric_limits<double>::infinity();
-    if (std::isnan(a) || std::isnan(b)) return nan;
+    // One test for both lengths finite, as nearly all are.
+    constexpr double largest = std::numeric_limits<double>::max();
+    if (!(a <= largest && b <= largest)) {
+        if (std::isinf(a) || std::isinf(b)) return std::numeric_limits<double>::infinity();
+        return nan;
+    }
     if (a < b) std::swap(a, b);
     if (b == 0) return a;
     // b is under half an ulp of a: the length rounds to a.

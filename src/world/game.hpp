@@ -36,8 +36,14 @@ class game : public engine {
     }
     // The director's pause flag: while it is 1 the kinds of play stand still.
     bool paused() const override {
+        const int* f = pause_flag();
+        return f && *f == 1;
+    }
+    // The flag stays where it is for the director's life, and the director changes only with
+    // the room (it records itself in director_ref as it is created).
+    const int* pause_flag() const override {
         const round_state* r = round();
-        return r && r->pause == 1;
+        return r ? &r->pause : nullptr;
     }
     void focus_lost() override {
         if (round_owner* d = director()) d->on_focus_lost();

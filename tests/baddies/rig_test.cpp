@@ -41,7 +41,8 @@ TEST(baddie_rig, parts_follow_the_facing_and_the_kind_s_own_body) {
     }
 }
 
-// A script may swap a part after creation: the rig is measured on the new body from then on.
+// A script may swap a part after creation, turn the baddie, move it or write a placement: the
+// rig is placed on what stands at the next tick.
 TEST(baddie_rig, a_body_swapped_after_creation_is_measured_at_once) {
     baddie_game t;
     auto& b = t.spawn("baddie_zombie", 320, 450);
@@ -54,6 +55,17 @@ TEST(baddie_rig, a_body_swapped_after_creation_is_measured_at_once) {
     EXPECT_EQ(b.bot_part_body_width, 20);
     EXPECT_EQ(b.bot_part_hand_right_x, 310);
     EXPECT_EQ(b.bot_part_head_y_center, 433);
+    b.bot_scale_x = -1;
+    t.tick();
+    EXPECT_EQ(b.bot_part_hand_right_x, 330);
+    EXPECT_EQ(b.bot_part_acc_jetpack_x, 313);
+    b.x = 300;
+    t.tick();
+    EXPECT_EQ(b.bot_part_hand_right_x, 310);
+    EXPECT_EQ(b.bot_part_hand_left_x, 290);
+    b.bot_part_hand_left_x = 0;
+    t.tick();
+    EXPECT_EQ(b.bot_part_hand_left_x, 290);
 }
 
 // Records what a kind draws, in room units.

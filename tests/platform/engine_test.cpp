@@ -105,6 +105,20 @@ TEST_F(engine_fixture, kinds_reach_derived_kinds_in_creation_order) {
     EXPECT_FALSE(a.is_a("special_thing"));
 }
 
+TEST_F(engine_fixture, the_first_of_a_kind_follows_creations_destructions_and_changes_of_kind) {
+    EXPECT_EQ(e.world.first<special_thing>(), nullptr);
+    auto& a = e.world.create<thing>(0, 0);
+    auto& b = e.world.create<special_thing>(0, 0);
+    EXPECT_EQ(e.world.first<special_thing>(), &b);
+    instance* changed = e.world.change_kind(a, "special_thing"); // earlier in the order
+    EXPECT_EQ(e.world.first<special_thing>(), changed);
+    e.world.destroy(*changed);
+    EXPECT_EQ(e.world.first<special_thing>(), &b);
+    e.world.destroy(b);
+    EXPECT_EQ(e.world.first<special_thing>(), nullptr);
+    EXPECT_EQ(e.world.first<thing>(), nullptr);
+}
+
 TEST_F(engine_fixture, references_read_missing_once_the_instance_is_gone) {
     auto& a = e.world.create<thing>(0, 0);
     instance_ref r = a.ref();
@@ -460,6 +474,43 @@ TEST_F(engine_fixture, overlaps_see_the_boxes_handlers_leave) {
     e.tick();
     std::erase_if(log, [](const std::string& l) { return l.find(" meets ") == l.npos; });
     EXPECT_EQ(log, (std::vector<std::string>{"h1 meets prey1", "h1 meets prey2"}));
+}
+
+// A kind with a collision box of its own, or one it inherits, is asked for it by the overlap and
+// view passes; the others' boxes come from their sprites.
+class boxed_aside : public thing {
+  public:
+    static constexpr const char* kind_name_v = "boxed_aside";
+    box collision_box() const override { return {x + 500, y - 8, x + 516, y + 8}; }
+};
+class boxed_aside_too : public boxed_aside {
+  public:
+    static constexpr const char* kind_name_v = "boxed_aside_too";
+};
+
+TEST_F(engine_fixture, the_passes_ask_a_kind_with_its_own_box_for_it_inherited_or_not) {
+    e.kinds.add<hunter>("hunter", "thing");
+    e.kinds.add<boxed_aside>("boxed_aside", "thing");
+    e.kinds.add<boxed_aside_too>("boxed_aside_too", "boxed_aside");
+    EXPECT_FALSE(e.kinds.find("thing")->own_box);
+    EXPECT_FALSE(e.kinds.find("hunter")->own_box);
+    EXPECT_TRUE(e.kinds.find("boxed_aside")->own_box);
+    EXPECT_TRUE(e.kinds.find("boxed_aside_too")->own_box);
+    e.add_overlap("hunter", "thing");
+    auto make = [&](auto& inst, double x, const char* tag) -> auto& {
+        inst.set_sprite(e.sprites.find("box16"));
+        inst.x = x;
+        inst.y = 240;
+        inst.tag = tag;
+        return inst;
+    };
+    make(e.world.create<hunter>(0, 0), 100, "hunter");
+    make(e.world.create<boxed_aside_too>(0, 0), 100, "on the hunter, its box aside");
+    make(e.world.create<boxed_aside>(0, 0), -400, "out of view, its box on the hunter");
+    e.tick();
+    std::erase_if(log, [](const std::string& l) { return l.starts_with("step"); });
+    EXPECT_EQ(log, (std::vector<std::string>{"hunter meets out of view, its box on the hunter",
+                                             "outside on the hunter, its box aside"}));
 }
 
 // The view test is left out only for kinds with no handler for it anywhere in their line.
