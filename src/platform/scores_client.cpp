@@ -69,12 +69,8 @@ struct scores_client::impl {
     bool stop = false;
     std::atomic<bool> cut{false}; // a request in flight gives up
 
-    // An item the game asked for, not yet in the session's queue.
-    struct asked {
-        scores_post post;       // its path is empty for a round
-        std::string round_file; // the replay's path, for a round
-    };
-    std::deque<asked> incoming;
+    // What the game asked for, not yet in the session's queue.
+    std::deque<scores_asked> incoming;
     std::size_t taking = 0; // taken from `incoming`, on their way to the disk
     std::set<std::pair<std::string, std::string>> wants;
     scores_public seen; // the session's state as of the thread's last step
@@ -105,7 +101,7 @@ void scores_client::impl::publish(std::size_t taken) {
 }
 
 void scores_client::impl::take_in() {
-    std::deque<asked> fresh;
+    std::deque<scores_asked> fresh;
     std::set<std::pair<std::string, std::string>> wanted;
     {
         std::lock_guard l(m);
@@ -114,12 +110,8 @@ void scores_client::impl::take_in() {
         wanted.swap(wants);
         taking += fresh.size(); // still pending to flush while they are written
     }
-    for (asked& a : fresh) {
-        if (a.post.path.empty())
-            session.add_round(a.round_file);
-        else
-            session.add_post(a.post);
-    }
+    for (const scores_asked& a : fresh)
+        session.add(a);
     const auto now = clock_type::now();
     for (const auto& [board, period] : wanted)
         session.want(board, period, now);

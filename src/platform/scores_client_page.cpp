@@ -128,11 +128,7 @@ struct scores_client::impl final : page_loop {
     std::size_t published_pending = ~std::size_t{0};
 
     // What the game handed over, for the next pump (the game's call returns at once).
-    struct asked {
-        scores_post post;       // its path is empty for a round
-        std::string round_file; // the replay's path, for a round
-    };
-    std::deque<asked> incoming;
+    std::deque<scores_asked> incoming;
     std::deque<std::pair<std::string, std::string>> wants;
     bool loaded = false;
 
@@ -164,14 +160,10 @@ struct scores_client::impl final : page_loop {
             session.load();
             loaded = true;
         }
-        while (!incoming.empty()) {
-            asked a = std::move(incoming.front());
-            incoming.pop_front();
-            if (a.post.path.empty())
-                session.add_round(a.round_file);
-            else
-                session.add_post(a.post);
-        }
+        std::deque<scores_asked> fresh;
+        fresh.swap(incoming);
+        for (const scores_asked& a : fresh)
+            session.add(a);
         const auto now = clock_type::now();
         for (const auto& [board, period] : wants)
             session.want(board, period, now);

@@ -82,6 +82,12 @@ struct scores_public {
 // Single-threaded: every call is made by its owner, between requests or while one is in flight.
 // Posts and rounds go out in the order added, across launches; what the service refuses (a 4xx
 // other than 429) is dropped, its reason told once; a 429 waits for its Retry-After.
+// An item the game asked for, on its way to a session's queue: a post, or a round by its file.
+struct scores_asked {
+    scores_post post;       // its path is empty for a round
+    std::string round_file; // the replay's path, for a round
+};
+
 class scores_session {
   public:
     using clock_type = std::chrono::steady_clock;
@@ -94,6 +100,13 @@ class scores_session {
     void add_post(const scores_post& post);
     // The replay at `path` is read and kept in the queue: the queue holds the round itself.
     void add_round(const std::string& path);
+    // Either of the two, as the item says.
+    void add(const scores_asked& a) {
+        if (a.post.path.empty())
+            add_round(a.round_file);
+        else
+            add_post(a.post);
+    }
     // Asks for a board, unless it was fetched a moment ago.
     void want(const std::string& board, const std::string& period, clock_type::time_point now);
 
