@@ -203,6 +203,14 @@ std::string pg_migration(const char* sqlite_sql) {
     return sql;
 }
 
+// The database's clock in milliseconds: claims and write limits keep one time for every machine.
+#define RF_PG_NOW_MS "(EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::BIGINT"
+
+// A player's write bucket as it stands at this write: refilled by the time since the last one,
+// at most full ($2 a second, $3 at most).
+#define RF_PG_REFILLED                                                                             \
+    "LEAST($3::FLOAT8, b.tokens + GREATEST(0, EXCLUDED.at_ms - b.at_ms) * $2::FLOAT8 / 1000)"
+
 // The channel add_round notifies on commit and idle workers listen to.
 constexpr const char* rounds_channel = "rivetfall_rounds";
 
@@ -345,19 +353,15 @@ class pg_store final : public store {
         // One statement: the bucket refilled by the time since its last write, on the
         // database's clock (one clock for every server), and a token taken when there is one.
         return read([&](pqxx::nontransaction& w) -> std::optional<int> {
-            const auto r = w.exec_params(
-                "WITH now AS (SELECT (extract(epoch FROM clock_timestamp()) * 1000)::BIGINT AS ms) "
-                "INSERT INTO write_buckets AS b (key, tokens, at_ms, allowed) "
-                "SELECT $1, $3::FLOAT8 - 1, ms, TRUE FROM now "
-                "ON CONFLICT (key) DO UPDATE SET "
-                "tokens = LEAST($3::FLOAT8, b.tokens + GREATEST(0, EXCLUDED.at_ms - b.at_ms) * "
-                "$2::FLOAT8 / 1000) - CASE WHEN LEAST($3::FLOAT8, b.tokens + GREATEST(0, "
-                "EXCLUDED.at_ms - b.at_ms) * $2::FLOAT8 / 1000) >= 1 THEN 1 ELSE 0 END, "
-                "allowed = LEAST($3::FLOAT8, b.tokens + GREATEST(0, EXCLUDED.at_ms - b.at_ms) * "
-                "$2::FLOAT8 / 1000) >= 1, "
-                "at_ms = EXCLUDED.at_ms "
-                "RETURNING allowed, tokens",
-                key, per_second, burst);
+            const auto r =
+                w.exec_params("INSERT INTO write_buckets AS b (key, tokens, at_ms, allowed) "
+                              "SELECT $1, $3::FLOAT8 - 1, " RF_PG_NOW_MS ", TRUE "
+                              "ON CONFLICT (key) DO UPDATE SET "
+                              "tokens = " RF_PG_REFILLED " - CASE WHEN " RF_PG_REFILLED
+                              " >= 1 THEN 1 ELSE 0 END, "
+                              "allowed = " RF_PG_REFILLED " >= 1, at_ms = EXCLUDED.at_ms "
+                              "RETURNING allowed, tokens",
+                              key, per_second, burst);
             if (r[0][0].as<bool>()) return 0;
             const double missing = 1 - r[0][1].as<double>();
             return std::max(1, static_cast<int>(std::ceil(missing / per_second)));
@@ -413,8 +417,7 @@ class pg_store final : public store {
                                              std::int64_t lease_ms) override {
         return transact([&](pqxx::work& w) -> std::optional<claimed_round> {
             const auto r = w.exec_params(
-                "WITH clock AS (SELECT (EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::BIGINT AS "
-                "now) "
+                "WITH clock AS (SELECT " RF_PG_NOW_MS " AS now) "
                 "UPDATE rounds SET claimed_until = (SELECT now FROM clock) + $1 WHERE id = "
                 "(SELECT id FROM rounds WHERE status = 'queued' AND claimed_until <= (SELECT now "
                 "FROM clock) ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) "
@@ -432,9 +435,8 @@ class pg_store final : public store {
                                             std::int64_t lease_ms) override {
         return transact([&](pqxx::work& w) -> std::optional<std::int64_t> {
             const auto u = w.exec_params(
-                "UPDATE rounds SET claimed_until = (EXTRACT(EPOCH FROM clock_timestamp()) * "
-                "1000)::BIGINT "
-                "+ $1 WHERE id = $2 AND status = 'queued' AND claimed_until = $3 RETURNING "
+                "UPDATE rounds SET claimed_until = " RF_PG_NOW_MS
+                " + $1 WHERE id = $2 AND status = 'queued' AND claimed_until = $3 RETURNING "
                 "claimed_until",
                 lease_ms, r.id, r.claimed_until);
             if (u.empty()) return std::nullopt;
