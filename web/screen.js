@@ -208,19 +208,24 @@
   });
   closeButton.addEventListener('click', closeSheet);
 
+  // Bytes handed to the browser as a download named `name`.
+  function download(bytes, name) {
+    var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+  }
+
   var savePath = '/save/rivetfall.vk';
   exportButton.addEventListener('click', function () {
     var bytes;
     try { bytes = window.Module.FS.readFile(savePath); } catch (e) { bytes = null; }
     if (!bytes) { say('There is no save yet: play a round first.'); return; }
-    var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    var a = document.createElement('a');
-    a.href = url;
-    a.download = 'rivetfall.vk';
-    document.body.appendChild(a);
-    a.click();
-    a.remove();
-    setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+    download(bytes, 'rivetfall.vk');
     say('Saved as rivetfall.vk.');
   });
 
@@ -321,6 +326,8 @@
     },
     // Says `text` under the menu's buttons.
     say: say,
+    // Offers bytes as a download named `name`.
+    download: download,
     // Another button of the page's own in the menu, above Close; press(say) is its click.
     addButton: function (id, text, press) {
       var b = element('button', id, text);

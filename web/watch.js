@@ -97,14 +97,7 @@
     if (!bytes) { say('There is no replay yet: play a round first.'); return; }
     var link = watchLink(bytes);
     if (link.length > linkLimit) {
-      var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-      var a = document.createElement('a');
-      a.href = url;
-      a.download = 'rivetfall-replay.rfr';
-      document.body.appendChild(a);
-      a.click();
-      a.remove();
-      setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+      window.rivetfallScreen.download(bytes, 'rivetfall-replay.rfr');
       say('Too long for a link: saved as rivetfall-replay.rfr (drop it on the page to watch it).');
       return;
     }
